@@ -83,7 +83,7 @@ void NavAgent::OnDisable() {
   if (auto* world = gameObject().scene().engine().FindModule<NavWorld>()) world->Remove(*this);
 }
 
-void NavAgent::RegisterType() {
+void NavAgent::Register() {
   TypeRegistry::Instance()
       .Register<NavAgent, Component>("Engine.NavAgent")
       .Property("speed", &NavAgent::speed, &NavAgent::SetSpeed)

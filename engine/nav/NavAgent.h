@@ -50,7 +50,7 @@ class NavAgent final : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  static void RegisterType();
+  static void Register();
 
  private:
   friend class NavWorld;

@@ -4,7 +4,7 @@
 
 namespace engine {
 
-void NavMeshObstacle::RegisterType() {
+void NavMeshObstacle::Register() {
   TypeRegistry::Instance().Register<NavMeshObstacle, NavMeshVolume>("Engine.NavMeshObstacle");
 }
 

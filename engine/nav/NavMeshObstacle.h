@@ -11,7 +11,7 @@ class NavMeshObstacle final : public NavMeshVolume {
  public:
   bool isObstacle() const override { return true; }
 
-  static void RegisterType();
+  static void Register();
 };
 
 }  // namespace engine

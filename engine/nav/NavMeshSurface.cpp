@@ -4,7 +4,7 @@
 
 namespace engine {
 
-void NavMeshSurface::RegisterType() {
+void NavMeshSurface::Register() {
   TypeRegistry::Instance().Register<NavMeshSurface, NavMeshVolume>("Engine.NavMeshSurface");
 }
 

@@ -10,7 +10,7 @@ class NavMeshSurface final : public NavMeshVolume {
  public:
   bool isObstacle() const override { return false; }
 
-  static void RegisterType();
+  static void Register();
 };
 
 }  // namespace engine

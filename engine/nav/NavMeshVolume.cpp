@@ -28,7 +28,7 @@ void NavMeshVolume::OnDisable() {
   if (auto* world = gameObject().scene().engine().FindModule<NavWorld>()) world->Remove(*this);
 }
 
-void NavMeshVolume::RegisterType() {
+void NavMeshVolume::Register() {
   TypeRegistry::Instance()
       .Register<NavMeshVolume, Component>("Engine.NavMeshVolume")
       .Property("center", &NavMeshVolume::center, &NavMeshVolume::SetCenter)

@@ -24,7 +24,7 @@ class NavMeshVolume : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  static void RegisterType();
+  static void Register();
 
  private:
   Vector3 _center;

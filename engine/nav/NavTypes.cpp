@@ -7,10 +7,10 @@
 namespace engine {
 
 void RegisterNavTypes() {
-  NavAgent::RegisterType();
-  NavMeshVolume::RegisterType();  // before the kinds that derive from it
-  NavMeshSurface::RegisterType();
-  NavMeshObstacle::RegisterType();
+  NavAgent::Register();
+  NavMeshVolume::Register();  // before the kinds that derive from it
+  NavMeshSurface::Register();
+  NavMeshObstacle::Register();
 }
 
 }  // namespace engine

@@ -20,7 +20,7 @@ Collider::Shape BoxCollider::ScaledShape(const Vector3& scale) const {
   return shape;
 }
 
-void BoxCollider::RegisterType() {
+void BoxCollider::Register() {
   TypeRegistry::Instance()
       .Register<BoxCollider, Collider>("Engine.BoxCollider")
       .Property("size", &BoxCollider::size, &BoxCollider::SetSize);

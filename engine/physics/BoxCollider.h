@@ -11,7 +11,7 @@ class BoxCollider final : public Collider {
 
   Shape ScaledShape(const Vector3& scale) const override;
 
-  static void RegisterType();
+  static void Register();
 
  private:
   Vector3 _size = Vector3::one();

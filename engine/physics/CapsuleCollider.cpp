@@ -35,7 +35,7 @@ Collider::Shape CapsuleCollider::ScaledShape(const Vector3& scale) const {
   return shape;
 }
 
-void CapsuleCollider::RegisterType() {
+void CapsuleCollider::Register() {
   TypeRegistry::Instance()
       .Register<CapsuleCollider, Collider>("Engine.CapsuleCollider")
       .Property("radius", &CapsuleCollider::radius, &CapsuleCollider::SetRadius)

@@ -17,7 +17,7 @@ class CapsuleCollider final : public Collider {
 
   Shape ScaledShape(const Vector3& scale) const override;
 
-  static void RegisterType();
+  static void Register();
 
  private:
   float _radius = 0.5f;

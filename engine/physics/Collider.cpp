@@ -28,7 +28,7 @@ void Collider::OnDisable() {
   if (auto* world = gameObject().scene().engine().FindModule<PhysicsWorld>()) world->Remove(*this);
 }
 
-void Collider::RegisterType() {
+void Collider::Register() {
   TypeRegistry::Instance()
       .Register<Collider, Component>("Engine.Collider")
       .Property("isTrigger", &Collider::isTrigger, &Collider::SetTrigger)

@@ -41,7 +41,7 @@ class Collider : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  static void RegisterType();
+  static void Register();
 
  private:
   friend class PhysicsWorld;

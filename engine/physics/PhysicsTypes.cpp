@@ -8,11 +8,11 @@
 namespace engine {
 
 void RegisterPhysicsTypes() {
-  Rigidbody::RegisterType();
-  Collider::RegisterType();  // before the shapes that derive from it
-  BoxCollider::RegisterType();
-  SphereCollider::RegisterType();
-  CapsuleCollider::RegisterType();
+  Rigidbody::Register();
+  Collider::Register();  // before the shapes that derive from it
+  BoxCollider::Register();
+  SphereCollider::Register();
+  CapsuleCollider::Register();
 }
 
 }  // namespace engine

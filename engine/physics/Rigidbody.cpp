@@ -115,7 +115,7 @@ void Rigidbody::OnDisable() {
   if (auto* world = gameObject().scene().engine().FindModule<PhysicsWorld>()) world->Remove(*this);
 }
 
-void Rigidbody::RegisterType() {
+void Rigidbody::Register() {
   TypeRegistry::Instance()
       .Register<Rigidbody, Component>("Engine.Rigidbody")
       .Property("mass", &Rigidbody::mass, &Rigidbody::SetMass)

@@ -42,7 +42,7 @@ class Rigidbody final : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  static void RegisterType();
+  static void Register();
 
  private:
   friend class PhysicsWorld;

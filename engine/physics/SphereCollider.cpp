@@ -21,7 +21,7 @@ Collider::Shape SphereCollider::ScaledShape(const Vector3& scale) const {
   return shape;
 }
 
-void SphereCollider::RegisterType() {
+void SphereCollider::Register() {
   TypeRegistry::Instance()
       .Register<SphereCollider, Collider>("Engine.SphereCollider")
       .Property("radius", &SphereCollider::radius, &SphereCollider::SetRadius);

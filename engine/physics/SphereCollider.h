@@ -12,7 +12,7 @@ class SphereCollider final : public Collider {
 
   Shape ScaledShape(const Vector3& scale) const override;
 
-  static void RegisterType();
+  static void Register();
 
  private:
   float _radius = 0.5f;
