@@ -98,7 +98,7 @@ void Animator::TakeTransition() {
     Enter(transition.to);
   };
   for (const auto& transition : _controller->anyStateTransitions()) {
-    if (transition.to != _state && CanTake(transition)) return take(transition);
+    if ((transition.to != _state || transition.toSelf) && CanTake(transition)) return take(transition);
   }
   for (const auto& transition : _controller->states()[_state].transitions) {
     if (CanTake(transition)) return take(transition);

@@ -84,10 +84,15 @@ int ReadStateName(const Json& json, std::string_view member, const AnimatorContr
   return index;
 }
 
-AnimatorController::Transition ReadTransition(const Json& json, const AnimatorController& controller,
+AnimatorController::Transition ReadTransition(const Json& json, bool anyState, const AnimatorController& controller,
                                               LoadContext& context) {
-  RequireObject(json, {"to", "exitTime", "conditions"}, "a transition", context);
+  if (anyState) {
+    RequireObject(json, {"to", "exitTime", "conditions", "toSelf"}, "an any-state transition", context);
+  } else {
+    RequireObject(json, {"to", "exitTime", "conditions"}, "a transition", context);
+  }
   AnimatorController::Transition transition{ReadStateName(json, "to", controller, context), std::nullopt, {}};
+  transition.toSelf = ReadMember<bool>(json, "toSelf", context, false);
   if (FindMember(json, "exitTime")) {
     transition.exitTime = ReadMember<float>(json, "exitTime", context, std::nullopt);
     if (*transition.exitTime < 0) {
@@ -124,7 +129,7 @@ std::vector<AnimatorController::Transition> ReadTransitions(const Json& json, st
   std::vector<AnimatorController::Transition> transitions;
   for (size_t i = 0; i < list.size(); ++i) {
     LoadContext::Member item(context, i);
-    transitions.push_back(ReadTransition(list[i], controller, context));
+    transitions.push_back(ReadTransition(list[i], name == "anyState", controller, context));
   }
   return transitions;
 }

@@ -21,7 +21,8 @@ namespace engine {
 //       { "name": "Kick", "length": 0.6,
 //         "events": [ { "time": 0.3, "function": "Kick" } ],
 //         "transitions": [ { "to": "Idle", "exitTime": 1.0 } ] } ],
-//     "anyState": [ { "to": "Kick", "conditions": { "Kick": true } } ] }
+//     "anyState": [ { "to": "Kick", "conditions": { "Kick": true } },
+//                   { "to": "GetHit", "conditions": { "GetHit": true }, "toSelf": true } ] }
 //
 // A state stands for one clip: its length in seconds and whether it loops.
 // An event calls the named parameterless method on the components of the
@@ -29,6 +30,8 @@ namespace engine {
 // transition fires when all its conditions hold (a bool equals the value, a
 // trigger is set: write true) and, when it has one, once the state has played
 // `exitTime` times its length (1 = the clip's end); it needs one or the other.
+// An any-state transition does not fire into the state that is playing unless
+// it has "toSelf": then it restarts that state.
 class AnimatorController {
  public:
   enum class ParameterType { Bool, Trigger };
@@ -45,6 +48,7 @@ class AnimatorController {
     int to;  // index into states()
     std::optional<float> exitTime;
     std::vector<Condition> conditions;
+    bool toSelf = false;  // any-state transitions only
   };
   struct Event {
     float time;
@@ -65,8 +69,7 @@ class AnimatorController {
 
   const std::vector<Parameter>& parameters() const { return _parameters; }
   const std::vector<State>& states() const { return _states; }
-  // Checked before the current state's own transitions; they never fire into
-  // the state that is already playing.
+  // Checked before the current state's own transitions.
   const std::vector<Transition>& anyStateTransitions() const { return _anyState; }
   int defaultState() const { return _defaultState; }
 

@@ -25,6 +25,11 @@ class KickReceiver : public Component {
   void Kick() { kicks.push_back(Time::time()); }
 };
 
+class Remover : public Component {
+ public:
+  void Kick() { Object::Destroy(gameObject()); }
+};
+
 void RegisterReceiver() {
   TypeRegistry::Instance().Register<KickReceiver, Component>("Tests.KickReceiver").Method("Kick", &KickReceiver::Kick);
 }
@@ -128,6 +133,27 @@ TEST_F(AnimatorTest, EventsOfALoopingClipRunOnEveryPassAndAMissingReceiverIsLogg
   EXPECT_EQ(CountLog(LogLevel::Warning, "animation event 'Stomp' has no receiver"), 3);
 }
 
+TEST_F(AnimatorTest, OnlyEnabledAnimatorsAdvanceAndAnEventMayDestroyItsObject) {
+  animator->SetEnabled(false);
+  animator->SetTrigger("Kick");
+  Frames(20);
+  EXPECT_EQ(animator->currentStateName(), "Idle");
+  animator->SetEnabled(true);
+  Frames(8);
+  EXPECT_EQ(receiver->kicks.size(), 1u);
+
+  // The second kick removes the unit; the animator goes with it.
+  GameObject& second = scene().CreateGameObject("Other");
+  second.AddComponent<Animator>().SetController(AnimatorController::Parse(kUnitLike, "unit.json"));
+  TypeRegistry::Instance().Register<Remover, Component>("Tests.Remover").Method("Kick", &Remover::Kick);
+  second.AddComponent<Remover>();
+  second.GetComponent<Animator>()->SetTrigger("Kick");
+  Ref<GameObject> removed(second);
+  Frames(12);
+  EXPECT_FALSE(removed);
+  EXPECT_EQ(CountLog(LogLevel::Error, "threw"), 0);
+}
+
 TEST_F(AnimatorTest, UnknownOrMismatchedParametersWarnOncePerAnimator) {
   for (int i = 0; i < 3; ++i) {
     animator->SetBool("Jumping", true);
@@ -165,6 +191,8 @@ TEST(AnimatorControllerTest, BadControllersNameTheMemberAndWhatWasExpected) {
       {R"({"states": [{"name": "A", "length": 1}], "anyState": [{"to": "A", "conditions": {"Stop": true}}]})",
        "$.anyState[0].conditions.Stop", "\"Stop\" is not one"},
       {R"({"states": [{"name": "A", "length": 1}], "defaultState": "Z"})", "$.defaultState", "\"Z\" is not one"},
+      {R"({"states": [{"name": "A", "length": 1, "transitions": [{"to": "A", "exitTime": 1, "toSelf": true}]}]})",
+       "$.states[0].transitions[0].toSelf", "a member of a transition"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
@@ -245,6 +273,13 @@ TEST_F(AnimatorFileTest, TheUnitControllerKicksThroughItsEventAndRunsOn) {
   animator.SetTrigger("GetHit");
   Step();
   EXPECT_EQ(animator.currentStateName(), "GetHit");
+  // A second hit while down starts the fall again instead of waiting to strike after the get-up.
+  Step(10);
+  animator.SetTrigger("GetHit");
+  Step();
+  EXPECT_EQ(animator.currentStateName(), "GetHit");
+  EXPECT_FALSE(animator.GetBool("GetHit"));
+  EXPECT_LT(animator.stateTime(), 0.02f);
   animator.SetTrigger("GetUp");
   Step();
   EXPECT_EQ(animator.currentStateName(), "GetUp");
