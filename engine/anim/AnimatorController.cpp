@@ -117,7 +117,9 @@ AnimatorController::Transition ReadTransition(const Json& json, bool anyState, c
       transition.conditions.push_back({parameter, needed});
     }
   }
-  if (!transition.exitTime && transition.conditions.empty()) context.Fail("a transition with conditions or an exit time");
+  if (!transition.exitTime && transition.conditions.empty()) {
+    context.Fail("a transition with conditions or an exit time");
+  }
   return transition;
 }
 
@@ -204,7 +206,9 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const platfo
     }
   }
   controller->_anyState = ReadTransitions(json, "anyState", *controller, context);
-  if (FindMember(json, "defaultState")) controller->_defaultState = ReadStateName(json, "defaultState", *controller, context);
+  if (FindMember(json, "defaultState")) {
+    controller->_defaultState = ReadStateName(json, "defaultState", *controller, context);
+  }
   return controller;
 }
 

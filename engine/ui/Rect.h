@@ -10,7 +10,9 @@ struct Rect {
   Vector2 max;
 
   constexpr bool operator==(const Rect& o) const = default;
-  constexpr bool Contains(const Vector2& p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+  constexpr bool Contains(const Vector2& p) const {
+    return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+  }
 };
 
 }  // namespace engine

@@ -177,7 +177,8 @@ TEST(AnimatorControllerTest, BadControllersNameTheMemberAndWhatWasExpected) {
       {R"({"states": [{"name": "A", "lenght": 1}]})", "$.states[0].lenght", "a member of a state"},
       {R"({"states": [{"name": "A"}]})", "$.states[0].length", "required"},
       {R"({"states": [{"name": "A", "length": 0}]})", "$.states[0].length", "above 0"},
-      {R"({"states": [{"name": "A", "length": 1}, {"name": "A", "length": 1}]})", "$.states[1].name", "not used before"},
+      {R"({"states": [{"name": "A", "length": 1}, {"name": "A", "length": 1}]})", "$.states[1].name",
+       "not used before"},
       {R"({"parameters": {"Go": "float"}, "states": [{"name": "A", "length": 1}]})", "$.parameters.Go", "\"bool\" or"},
       {R"({"states": [{"name": "A", "length": 1, "events": [{"time": 2, "function": "Kick"}]}]})",
        "$.states[0].events[0].time", "within the clip"},
@@ -222,9 +223,8 @@ TEST_F(AnimatorFileTest, TheSceneNamesTheControllerAndABadFileFailsTheLoad) {
   Resources::SetRoot(dir.path());
 
   auto sceneWith = [](const char* controller) {
-    return Json{{"objects",
-                 {{{"name", "Unit"},
-                   {"components", {{{"type", "Engine.Animator"}, {"fields", {{"controller", controller}, {"speed", 2}}}}}}}}}};
+    Json animator = {{"type", "Engine.Animator"}, {"fields", {{"controller", controller}, {"speed", 2}}}};
+    return Json{{"objects", {{{"name", "Unit"}, {"components", {animator}}}}}};
   };
   SceneLoader::Load(scene(), sceneWith("Animators/Good"), "scene.json");
   auto* animator = scene().Find("Unit")->GetComponent<Animator>();

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/core/Camera.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/Screen.h"
 #include "support/EngineTest.h"
 
@@ -35,7 +36,14 @@ class CameraTest : public testing_support::EngineTest {
 };
 
 TEST_F(CameraTest, TheMainCameraIsTheFirstEnabledOneTaggedMainCamera) {
-  MakeCamera("Minimap", "Untagged");
+  RegisterCameraTypes();
+  SceneLoader::Load(scene(), platform::Json::parse(R"({"objects": [{"name": "Minimap",
+    "components": [{"type": "Engine.Camera",
+                    "fields": {"fieldOfView": 40, "nearClipPlane": 1, "farClipPlane": 50}}]}]})"),
+                    "cameras.json");
+  Camera* minimap = scene().Find("Minimap")->GetComponent<Camera>();
+  EXPECT_EQ(minimap->fieldOfView(), 40.0f);
+  EXPECT_EQ(minimap->farClipPlane(), 50.0f);
   Camera& off = MakeCamera("Off", "MainCamera");
   off.SetEnabled(false);
   Camera& main = MakeCamera("Main", "MainCamera");

@@ -2,12 +2,16 @@
 
 #include <stdexcept>
 
+#include "engine/core/SceneLoader.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/input/PointerSource.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/ScreenRect.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTypes.h"
 #include "support/EngineTest.h"
 
 using namespace engine;
@@ -127,6 +131,31 @@ TEST_F(ScreenRectTest, RectanglesNestInTheirParentsAndFollowTheScreenSize) {
   rect.Set({0, 0}, {0.5f, 0.5f});
   EXPECT_EQ(rect.normalizedRect(), (Rect{{0.5f, 0.5f}, {0.75f, 0.75f}}));
   EXPECT_EQ(rect.pixelRect(), (Rect{{400, 300}, {600, 450}}));
+}
+
+TEST_F(ScreenRectTest, ScreensLoadFromSceneFiles) {
+  RegisterUiTypes();
+  Screen::SetResolution(1000, 1000);
+  SceneLoader::Load(scene(), platform::Json::parse(R"({"objects": [{
+    "name": "WinScreen",
+    "components": [{"type": "Engine.ScreenRect"}, {"type": "Engine.Image", "fields": {"color": [0, 0, 0, 0.5]}}],
+    "children": [{
+      "name": "NextMatch",
+      "components": [{"type": "Engine.ScreenRect", "fields": {"min": [0.2, 0.1], "max": [0.8, 0.2]}},
+                     {"type": "Engine.Button", "fields": {"interactable": false}}],
+      "children": [{"name": "Label",
+                    "components": [{"type": "Engine.ScreenRect"},
+                                   {"type": "Engine.Text", "fields": {"text": "+12", "fontSize": 48}}]}]}]}]})"),
+                    "screens.json");
+  EXPECT_EQ(scene().Find("WinScreen")->GetComponent<Image>()->color(), Color(0, 0, 0, 0.5f));
+  auto* next = scene().Find("WinScreen/NextMatch")->GetComponent<Button>();
+  EXPECT_FALSE(next->interactable());
+  auto* label = scene().Find("WinScreen/NextMatch/Label")->GetComponent<Text>();
+  EXPECT_EQ(label->text(), "+12");
+  EXPECT_EQ(label->fontSize(), 48.0f);
+  EXPECT_EQ(label->GetComponent<ScreenRect>()->pixelRect(), (Rect{{200, 100}, {800, 200}}));
+  next->SetInteractable(true);
+  EXPECT_EQ(EventSystem::ButtonAt({500, 150}), next);
 }
 
 }  // namespace
