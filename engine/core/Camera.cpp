@@ -51,7 +51,7 @@ std::array<float, 16> Camera::projectionMatrix() const {
           0, 0, 2 * r * n / (n - r), 0};
 }
 
-void RegisterCameraTypes() {
+void Camera::Register() {
   TypeRegistry::Instance()
       .Register<Camera, Component>("Engine.Camera")
       .Field("fieldOfView", &Camera::_fieldOfView)

@@ -35,15 +35,14 @@ class Camera : public Component {
   std::array<float, 16> viewMatrix() const;
   std::array<float, 16> projectionMatrix() const;
 
+  // Registers the class with the type registry; safe to call more than once.
+  static void Register();
+
  private:
-  friend void RegisterCameraTypes();
 
   float _fieldOfView = 60.0f;
   float _nearClipPlane = 0.3f;
   float _farClipPlane = 1000.0f;
 };
-
-// Registers Camera with the type registry; safe to call more than once.
-void RegisterCameraTypes();
 
 }  // namespace engine

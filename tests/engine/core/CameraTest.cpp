@@ -36,7 +36,7 @@ class CameraTest : public testing_support::EngineTest {
 };
 
 TEST_F(CameraTest, TheMainCameraIsTheFirstEnabledOneTaggedMainCamera) {
-  RegisterCameraTypes();
+  Camera::Register();
   SceneLoader::Load(scene(), platform::Json::parse(R"({"objects": [{"name": "Minimap",
     "components": [{"type": "Engine.Camera",
                     "fields": {"fieldOfView": 40, "nearClipPlane": 1, "farClipPlane": 50}}]}]})"),
