@@ -13,7 +13,6 @@
 #include "engine/core/Application.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "support/EngineTest.h"
-#include "support/TempDir.h"
 
 using engine::PreferenceStore;
 using engine::Vector3;
@@ -27,21 +26,14 @@ namespace {
 // runs the data cache's start-up step.
 class DataCacheTest : public testing_support::EngineTest {
  protected:
-  DataCacheTest() {
-    PreferenceStore::Open(dir.path());
-    engine->Boot();
-  }
-  ~DataCacheTest() override {
-    DataCache::IsDebugging = false;
-    engine.reset();
-    PreferenceStore::Close();
-  }
+  DataCacheTest() { engine->Boot(); }
+  ~DataCacheTest() override { DataCache::IsDebugging = false; }
 
   // The app quits and starts again on the same folder.
   void Restart() {
     engine.reset();
     PreferenceStore::Close();
-    PreferenceStore::Open(dir.path());
+    PreferenceStore::Open(dataFolder.path());
     engine = std::make_unique<engine::Engine>();
     engine->Boot();
   }
@@ -54,7 +46,7 @@ class DataCacheTest : public testing_support::EngineTest {
   // What another connection reads from the store file.
   std::optional<std::string> OnDisk(const std::string& key) const {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(PreferenceStore::FilePath(dir.path()).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(PreferenceStore::FilePath(dataFolder.path()).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db, "SELECT value FROM preference WHERE key = ?1", -1, &statement, nullptr);
     sqlite3_bind_text(statement, 1, key.c_str(), -1, nullptr);
@@ -64,8 +56,6 @@ class DataCacheTest : public testing_support::EngineTest {
     sqlite3_close(db);
     return value;
   }
-
-  testing_support::TempDir dir;
 };
 
 TEST_F(DataCacheTest, AFreshInstallReadsDefaults) {
