@@ -272,36 +272,39 @@ void OpenLocked(Store& store, const fs::path& folder) {
   store.db = OpenOrRecover(store.file, store.values);
 }
 
-// The store, locked and opened on the default folder when nothing opened it.
-std::unique_lock<std::mutex> Use(Store*& out) {
+// The store, held under its lock, opened on the default folder when nothing
+// opened it.
+struct LockedStore {
+  std::unique_lock<std::mutex> lock;
+  Store& store;
+};
+
+LockedStore Use() {
   Store& store = TheStore();
   std::unique_lock lock(store.mutex);
   if (!store.opened) OpenLocked(store, PreferenceStore::DefaultFolder());
-  out = &store;
-  return lock;
+  return {std::move(lock), store};
 }
 
 void Put(std::string_view key, Value value) {
-  Store* store;
-  auto lock = Use(store);
-  if (auto it = store->pending.find(key); it != store->pending.end()) {
+  auto [lock, store] = Use();
+  if (auto it = store.pending.find(key); it != store.pending.end()) {
     it->second = value;
   } else {
-    store->pending.emplace(std::string(key), value);
+    store.pending.emplace(std::string(key), value);
   }
-  if (auto it = store->values.find(key); it != store->values.end()) {
+  if (auto it = store.values.find(key); it != store.values.end()) {
     it->second = std::move(value);
   } else {
-    store->values.emplace(std::string(key), std::move(value));
+    store.values.emplace(std::string(key), std::move(value));
   }
 }
 
 template <class T, class D>
 T Get(std::string_view key, D defaultValue) {
-  Store* store;
-  auto lock = Use(store);
-  auto it = store->values.find(key);
-  if (it == store->values.end()) return T(defaultValue);
+  auto [lock, store] = Use();
+  auto it = store.values.find(key);
+  if (it == store.values.end()) return T(defaultValue);
   const T* value = std::get_if<T>(&it->second);
   return value ? *value : T(defaultValue);
 }
@@ -344,24 +347,21 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
 }
 
 bool PreferenceStore::HasKey(std::string_view key) {
-  Store* store;
-  auto lock = Use(store);
-  return store->values.contains(key);
+  auto [lock, store] = Use();
+  return store.values.contains(key);
 }
 
 void PreferenceStore::DeleteKey(std::string_view key) {
-  Store* store;
-  auto lock = Use(store);
-  auto it = store->values.find(key);
-  if (it == store->values.end()) return;
-  store->pending.insert_or_assign(it->first, std::nullopt);
-  store->values.erase(it);
+  auto [lock, store] = Use();
+  auto it = store.values.find(key);
+  if (it == store.values.end()) return;
+  store.pending.insert_or_assign(it->first, std::nullopt);
+  store.values.erase(it);
 }
 
 void PreferenceStore::Flush() {
-  Store* store;
-  auto lock = Use(store);
-  FlushLocked(*store);
+  auto [lock, store] = Use();
+  FlushLocked(store);
 }
 
 }  // namespace engine
