@@ -1,6 +1,6 @@
 // A window with a pitch, two goals, a few units of both teams, the ball and a
 // screen panel: the renderer's own check, by eye or by screenshot.
-//   render_demo [--size WxH] [--frames N] [--screenshot FILE]
+//   render_demo [--size WxH] [--frames N] [--screenshot FILE] [--league 0|1]
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +38,7 @@ struct Options {
   int height = 960;
   int frames = 0;
   std::string screenshot;
+  int league = 0;  // the pitch's look
 };
 
 enum class UnitKind { Normal, Heavy, Light };
@@ -89,7 +90,7 @@ void AddUnit(engine::Scene& scene, UnitKind kind, bool ally, float x, float z) {
   AddLook(visor, "Box", {0.12f, 0.13f, 0.18f}, false);
 }
 
-void BuildScene(engine::Scene& scene, engine::Renderer& renderer) {
+void BuildScene(engine::Scene& scene, engine::Renderer& renderer, int league) {
   GameObject& surround = scene.CreateGameObject("Surround");
   surround.transform().SetPosition({0, -0.02f, 0});
   surround.transform().SetLocalScale({120, 1, 120});
@@ -100,6 +101,7 @@ void BuildScene(engine::Scene& scene, engine::Renderer& renderer) {
   auto& pitchLook = AddLook(pitch, "Plane", Color::white(), false);
   pitchLook.material = std::make_shared<engine::Material>();
   pitchLook.material->texture = engine::PitchTexture::kName;
+  pitchLook.material->mainTextureOffset = {league == 1 ? 0.5f : 0.0f, 0};  // as the game shows a league
 
   for (float side : {-1.0f, 1.0f}) {
     GameObject& goal = scene.CreateGameObject(side < 0 ? "AllyGoal" : "EnemyGoal");
@@ -181,7 +183,7 @@ bool ParseSize(std::string_view text, Options& options) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: render_demo [--size WxH] [--frames N] [--screenshot FILE]\n");
+  std::fprintf(stderr, "usage: render_demo [--size WxH] [--frames N] [--screenshot FILE] [--league 0|1]\n");
   return 2;
 }
 
@@ -197,6 +199,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--frames" && hasValue) {
       options.frames = std::atoi(argv[++i]);
       if (options.frames <= 0) return Usage();
+    } else if (arg == "--league" && hasValue) {
+      options.league = std::atoi(argv[++i]);
     } else if (arg == "--screenshot" && hasValue) {
       options.screenshot = argv[++i];
     } else {
@@ -213,7 +217,7 @@ int main(int argc, char** argv) {
     engine::Renderer renderer;
     engine::ImGuiLayer ui(window);
     window.AddEventListener([&ui](const SDL_Event& event) { ui.ProcessEvent(event); });
-    BuildScene(engine.scene(), renderer);
+    BuildScene(engine.scene(), renderer, options.league);
     engine::Application::SetTargetFrameRate(60);
 
     engine::WindowedRunner runner(engine, window, renderer, ui);
