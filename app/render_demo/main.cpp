@@ -94,11 +94,11 @@ void BuildScene(engine::Scene& scene, engine::Renderer& renderer, int league) {
   GameObject& surround = scene.CreateGameObject("Surround");
   surround.transform().SetPosition({0, -0.02f, 0});
   surround.transform().SetLocalScale({120, 1, 120});
-  AddLook(surround, "Plane", {0.24f, 0.45f, 0.22f}, false);
+  AddLook(surround, "Plane", {0.24f, 0.45f, 0.22f});
 
   GameObject& pitch = scene.CreateGameObject("Pitch");
   pitch.transform().SetLocalScale({engine::PitchTexture::kLength, 1, engine::PitchTexture::kWidth});
-  auto& pitchLook = AddLook(pitch, "Plane", Color::white(), false);
+  auto& pitchLook = AddLook(pitch, "Plane", Color::white());
   pitchLook.material = std::make_shared<engine::Material>();
   pitchLook.material->texture = engine::PitchTexture::kName;
   pitchLook.material->mainTextureOffset = {league == 1 ? 0.5f : 0.0f, 0};  // as the game shows a league
@@ -108,7 +108,7 @@ void BuildScene(engine::Scene& scene, engine::Renderer& renderer, int league) {
     goal.transform().SetPosition({side * kGoalLine, 0, 0});
     goal.transform().SetLocalScale({5, 5, 5});
     goal.transform().SetEulerAngles({0, side * 90.0f, 0});  // the net behind the goal line
-    AddLook(goal, "GoalFrame", {0.97f, 0.97f, 0.97f}, false);
+    AddLook(goal, "GoalFrame", {0.97f, 0.97f, 0.97f});
   }
 
   AddUnit(scene, UnitKind::Heavy, true, -9.5f, 0);

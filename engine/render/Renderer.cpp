@@ -102,6 +102,11 @@ constexpr float kShadowLift = 0.02f;
 constexpr float kShadowStrength = 0.5f;
 constexpr float kShadowFadeHeight = 5.0f;
 
+// Flat shapes and the open goal frame cast no blob: only solids do.
+bool CastsBlobShadow(const std::string& mesh) {
+  return mesh == "Box" || mesh == "Sphere" || mesh == "Capsule" || mesh == "Cylinder";
+}
+
 }  // namespace
 
 Renderer::Renderer()
@@ -203,7 +208,7 @@ void Renderer::DrawOverlay(const GpuMesh& mesh, const Matrix4& model, const Colo
 void Renderer::DrawShadows(const std::vector<MeshRenderer*>& renderers) {
   const GpuMesh& plane = *_meshes.at("Plane");
   for (const MeshRenderer* renderer : renderers) {
-    if (!renderer->castShadows || !_meshes.contains(renderer->mesh)) continue;
+    if (!renderer->castShadows || !CastsBlobShadow(renderer->mesh)) continue;
     const Transform& t = renderer->gameObject().transform();
     Vector3 position = t.position();
     Vector3 scale = t.lossyScale();

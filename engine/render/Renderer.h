@@ -23,8 +23,9 @@ class ShaderProgram;
 class Texture;
 
 // Forward renderer for the scene's MeshRenderers: built-in meshes, Lambert
-// plus ambient light, soft blob shadows on the ground (y = 0), the pitch
-// texture with its offset, then the ground hints and the particles.
+// plus ambient light, soft blob shadows on the ground (y = 0) under solid
+// shapes, the built-in textures with their offset ("Pitch"), then the ground
+// hints and the particles.
 // Needs a current OpenGL 3.3 core context for its whole life.
 class Renderer {
  public:
