@@ -1,0 +1,290 @@
+#include "sdk/data/DataCache.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <charconv>
+#include <chrono>
+#include <set>
+#include <stdexcept>
+
+#include "engine/core/Application.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+
+namespace sdk {
+namespace {
+
+using engine::PreferenceStore;
+
+// The start-up step runs once per engine boot, after the scene is loaded and
+// before the first frame.
+const bool g_startupRegistered = [] {
+  engine::Engine::AddStartupHook(engine::StartupPhase::AfterSceneLoad, [] { DataCache::Init(); });
+  return true;
+}();
+
+std::string Quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
+
+std::string TypeName(const std::type_info& type) {
+  int status = 0;
+  std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                   &std::free);
+  return status == 0 && name ? name.get() : type.name();
+}
+
+}  // namespace
+
+void DataCache::Init() {
+  cache.clear();
+  updatedKeysList = false;
+  try {
+    dataCacheKeysList = GetObject<std::vector<std::string>>(CacheKeysKey, {});
+  } catch (const DataFormatError& e) {
+    // An unreadable list must not stop the game from saving: start a new one.
+    engine::Debug::LogError(std::string(e.what()) + "; starting with an empty key list");
+    dataCacheKeysList.emplace();
+  }
+  if (_focusListener) engine::Application::RemoveListener(_focusListener);
+  _focusListener = engine::Application::AddFocusListener([](bool hasFocus) {
+    if (!hasFocus) SaveOnUnfocus();
+  });
+  _isInitialized = true;
+  if (IsDebugging) engine::Debug::Log("DataCache Initialized!");
+}
+
+void DataCache::SetInt(std::string_view key, int value) {
+  AddCacheKey(key);
+  PreferenceStore::SetInt(key, value);
+}
+
+void DataCache::SetFloat(std::string_view key, float value) {
+  AddCacheKey(key);
+  PreferenceStore::SetFloat(key, value);
+}
+
+void DataCache::SetString(std::string_view key, std::string_view value) {
+  AddCacheKey(key);
+  PreferenceStore::SetString(key, value);
+}
+
+void DataCache::SetBool(std::string_view key, bool value) { SetInt(key, value ? 1 : 0); }
+
+void DataCache::SetLong(std::string_view key, int64_t value) { StoreCached(key, value, std::to_string(value)); }
+
+void DataCache::SetInt(std::string_view key, int value, int duration, TIME_UNIT timeUnit) {
+  SetInt(key, value);
+  SetExpiry(key, duration, timeUnit);
+}
+
+void DataCache::SetFloat(std::string_view key, float value, int duration, TIME_UNIT timeUnit) {
+  SetFloat(key, value);
+  SetExpiry(key, duration, timeUnit);
+}
+
+void DataCache::SetString(std::string_view key, std::string_view value, int duration, TIME_UNIT timeUnit) {
+  SetString(key, value);
+  SetExpiry(key, duration, timeUnit);
+}
+
+void DataCache::SetBool(std::string_view key, bool value, int duration, TIME_UNIT timeUnit) {
+  SetBool(key, value);
+  SetExpiry(key, duration, timeUnit);
+}
+
+void DataCache::SetLong(std::string_view key, int64_t value, int duration, TIME_UNIT timeUnit) {
+  SetLong(key, value);
+  SetExpiry(key, duration, timeUnit);
+}
+
+int DataCache::GetInt(std::string_view key) { return PreferenceStore::GetInt(key); }
+int DataCache::GetInt(std::string_view key, int defaultValue) { return PreferenceStore::GetInt(key, defaultValue); }
+float DataCache::GetFloat(std::string_view key) { return PreferenceStore::GetFloat(key); }
+float DataCache::GetFloat(std::string_view key, float defaultValue) {
+  return PreferenceStore::GetFloat(key, defaultValue);
+}
+std::string DataCache::GetString(std::string_view key) { return PreferenceStore::GetString(key); }
+std::string DataCache::GetString(std::string_view key, std::string_view defaultValue) {
+  return PreferenceStore::GetString(key, defaultValue);
+}
+bool DataCache::GetBool(std::string_view key) { return PreferenceStore::GetInt(key) != 0; }
+bool DataCache::GetBool(std::string_view key, bool defaultValue) {
+  return PreferenceStore::GetInt(key, defaultValue ? 1 : 0) != 0;
+}
+
+namespace {
+
+std::optional<int64_t> ParseLong(const std::string& text) {
+  int64_t value = 0;
+  auto [end, failed] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (failed != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+int64_t DataCache::GetLong(std::string_view key) {
+  if (const std::any* entry = FindCached(key)) return CachedAs<int64_t>(key, *entry);
+  std::string text = PreferenceStore::GetString(key);
+  if (text.empty()) return 0;
+  std::optional<int64_t> value = ParseLong(text);
+  if (!value) ThrowFormatError(key, "not a decimal 64-bit integer");
+  return *value;
+}
+
+int64_t DataCache::GetLong(std::string_view key, int64_t defaultValue) {
+  if (const std::any* entry = FindCached(key)) return CachedAs<int64_t>(key, *entry);
+  std::string text = PreferenceStore::GetString(key, std::to_string(defaultValue));
+  std::optional<int64_t> value = ParseLong(text);
+  if (!value) ThrowFormatError(key, "not a decimal 64-bit integer");
+  return *value;
+}
+
+bool DataCache::IsUnexpired(std::string_view key) {
+  return GetTimeStamp() < GetLong(std::string(key) + TemporaryKeySuffix);
+}
+
+int DataCache::GetTemporaryInt(std::string_view key) { return IsUnexpired(key) ? GetInt(key) : 0; }
+int DataCache::GetTemporaryInt(std::string_view key, int defaultValue) {
+  return IsUnexpired(key) ? GetInt(key, defaultValue) : defaultValue;
+}
+int64_t DataCache::GetTemporaryLong(std::string_view key) { return IsUnexpired(key) ? GetLong(key) : 0; }
+int64_t DataCache::GetTemporaryLong(std::string_view key, int64_t defaultValue) {
+  return IsUnexpired(key) ? GetLong(key, defaultValue) : defaultValue;
+}
+float DataCache::GetTemporaryFloat(std::string_view key) { return IsUnexpired(key) ? GetFloat(key) : 0.0f; }
+float DataCache::GetTemporaryFloat(std::string_view key, float defaultValue) {
+  return IsUnexpired(key) ? GetFloat(key, defaultValue) : defaultValue;
+}
+std::string DataCache::GetTemporaryString(std::string_view key) {
+  return IsUnexpired(key) ? GetString(key) : std::string();
+}
+std::string DataCache::GetTemporaryString(std::string_view key, std::string_view defaultValue) {
+  return IsUnexpired(key) ? GetString(key, defaultValue) : std::string(defaultValue);
+}
+bool DataCache::GetTemporaryBool(std::string_view key) { return IsUnexpired(key) && GetBool(key); }
+bool DataCache::GetTemporaryBool(std::string_view key, bool defaultValue) {
+  return IsUnexpired(key) ? GetBool(key, defaultValue) : defaultValue;
+}
+
+void DataCache::DeleteKey(std::string_view key) {
+  if (!dataCacheKeysList) throw std::logic_error("DataCache: " + Quoted(key) + " is deleted before the start-up step");
+  auto& keys = *dataCacheKeysList;
+  if (auto it = std::find(keys.begin(), keys.end(), key); it != keys.end()) {
+    keys.erase(it);
+    updatedKeysList = true;
+  }
+  if (auto it = cache.find(key); it != cache.end()) cache.erase(it);
+  PreferenceStore::DeleteKey(key);
+}
+
+void DataCache::DeleteDataCache() {
+  if (dataCacheKeysList) {
+    for (const auto& key : *dataCacheKeysList) PreferenceStore::DeleteKey(key);
+    dataCacheKeysList->clear();
+  }
+  PreferenceStore::DeleteKey(CacheKeysKey);
+  updatedKeysList = false;
+  cache.clear();
+  PreferenceStore::Flush();
+}
+
+const std::vector<std::string>& DataCache::GetSavedKeys() {
+  static const std::vector<std::string> none;
+  return dataCacheKeysList ? *dataCacheKeysList : none;
+}
+
+void DataCache::Save() {
+  if (updatedKeysList && dataCacheKeysList) {
+    SetObject(CacheKeysKey, *dataCacheKeysList);
+    updatedKeysList = false;
+  }
+  PreferenceStore::Flush();
+}
+
+void DataCache::SaveOnUnfocus() {
+  if (IsDebugging) engine::Debug::Log("DataCache Saving on unfocus");
+  Save();
+}
+
+int64_t DataCache::GetTimeStamp() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+int64_t DataCache::GetTimeStamp(int duration, TIME_UNIT timeUnit) {
+  return GetTimeStamp() + int64_t{duration} * static_cast<int64_t>(timeUnit);
+}
+
+int64_t DataCache::GetTimeStamp(int64_t offset) { return GetTimeStamp() + offset; }
+
+double DataCache::GetOldTimeStamp() { return static_cast<double>(GetTimeStamp()); }
+
+bool DataCache::isSupportedType(std::type_index type) {
+  static const std::set<std::type_index> supported = {
+      typeid(bool), typeid(uint8_t), typeid(int), typeid(float), typeid(std::string),
+      typeid(std::vector<bool>), typeid(std::vector<uint8_t>), typeid(std::vector<int>), typeid(std::vector<float>),
+      typeid(std::vector<std::string>), typeid(int64_t), typeid(double),
+      typeid(engine::Vector2), typeid(engine::Vector3), typeid(engine::Quaternion), typeid(engine::Color),
+      typeid(std::vector<engine::Vector2>), typeid(std::vector<engine::Vector3>),
+  };
+  return supported.contains(type);
+}
+
+std::string DataCache::GetCacheKey(std::string_view key, std::optional<ENVIRONMENT> environment) {
+  // The workspace settings answer PRODUCTION in this game.
+  ENVIRONMENT resolved = environment.value_or(ENVIRONMENT::PRODUCTION);
+  if (resolved == ENVIRONMENT::PRODUCTION || key == "WORKSPACE_SETTINGS" || key == "SYMBOLS") return std::string(key);
+  return std::string(EnvironmentName(resolved)) + "_" + std::string(key);
+}
+
+bool DataCache::HasDataKey(std::string_view key, std::optional<ENVIRONMENT> environment) {
+  return PreferenceStore::HasKey(GetCacheKey(key, environment));
+}
+
+std::string DataCache::GetData(std::string_view key, std::optional<ENVIRONMENT> environment) {
+  return PreferenceStore::GetString(GetCacheKey(key, environment));
+}
+
+void DataCache::StoreData(std::string_view key, std::string_view text, std::optional<ENVIRONMENT> environment) {
+  PreferenceStore::SetString(GetCacheKey(key, environment), text);
+  PreferenceStore::Flush();
+}
+
+void DataCache::AddCacheKey(std::string_view key) {
+  if (!dataCacheKeysList) throw std::logic_error("DataCache: " + Quoted(key) + " is written before the start-up step");
+  auto& keys = *dataCacheKeysList;
+  if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
+    keys.emplace_back(key);
+    updatedKeysList = true;
+  }
+}
+
+void DataCache::SetExpiry(std::string_view key, int duration, TIME_UNIT timeUnit) {
+  SetLong(std::string(key) + TemporaryKeySuffix, GetTimeStamp(duration, timeUnit));
+  AddCacheKey(key);
+}
+
+void DataCache::StoreCached(std::string_view key, std::any value, const std::string& text) {
+  AddCacheKey(key);
+  cache.insert_or_assign(std::string(key), std::move(value));
+  PreferenceStore::SetString(key, text);
+}
+
+const std::any* DataCache::FindCached(std::string_view key) {
+  auto it = cache.find(key);
+  return it == cache.end() ? nullptr : &it->second;
+}
+
+void DataCache::ThrowFormatError(std::string_view key, const std::string& reason) {
+  throw DataFormatError("DataCache: the stored text of " + Quoted(key) + " cannot be read: " + reason);
+}
+
+void DataCache::ThrowTypeError(std::string_view key, const std::type_info& expected, const std::type_info& held) {
+  throw DataTypeError("DataCache: " + Quoted(key) + " holds a " + TypeName(held) + " in memory, read as a " +
+                      TypeName(expected));
+}
+
+}  // namespace sdk

@@ -1,0 +1,287 @@
+#pragma once
+
+#include <any>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <typeindex>
+#include <vector>
+
+#include "engine/prefs/PreferenceStore.h"
+#include "platform/json/Json.h"
+#include "sdk/data/CacheCodec.h"
+#include "sdk/data/DataFormatError.h"
+#include "sdk/data/DataTypeError.h"
+#include "sdk/data/ENVIRONMENT.h"
+
+namespace sdk {
+
+// Length of a duration unit in milliseconds.
+enum class TIME_UNIT : int64_t {
+  Milliseconds = 1,
+  Seconds = 1000,
+  Minutes = 60000,
+  Hours = 3600000,
+  Days = 86400000,
+  Months = 2592000000,  // 30 days
+};
+
+// The one place where the game and the SDK keep data on the device between
+// runs, over the engine's preference store.
+//
+// Typed values: SetInt/Float/String/Bool/Long/Object/Dictionary and their
+// getters, optionally with an expiry. The store key is the caller's key. Each
+// key written is remembered in a saved key list ("DataCache_Keys") so that
+// DeleteDataCache can erase them all. Writes reach the store at once and the
+// disk when the app loses focus (SaveOnUnfocus), or on Save, StoreData and
+// DeleteDataCache. Typed writes need the start-up step, which the engine runs
+// after loading the scene and before the first frame.
+//
+// Stored forms: SetBool writes the integer 1 or 0; SetLong its decimal text;
+// SetObject the JSON text {"value":v}; SetDictionary {"keys":[…],"values":[…]};
+// a timed set also writes key + "_date" = the expiry in milliseconds since
+// 1970 (with SetLong).
+//
+// Main thread only; no locks.
+class DataCache {
+ public:
+  // Writes "DataCache Initialized!" and a line at each save to the engine log.
+  static inline bool IsDebugging = false;
+  static inline const std::string TemporaryKeySuffix = "_date";
+  static inline const std::string CacheKeysKey = "DataCache_Keys";
+  // The thread that starts the process: the engine's main thread.
+  static inline const std::thread::id MainThread = std::this_thread::get_id();
+
+  static bool IsInitialized() { return _isInitialized; }
+  // The start-up step: empties the in-memory copies, reads the saved key list
+  // and saves on every loss of focus.
+  static void Init();
+
+  static void SetInt(std::string_view key, int value);
+  static void SetFloat(std::string_view key, float value);
+  static void SetString(std::string_view key, std::string_view value);
+  static void SetBool(std::string_view key, bool value);
+  static void SetLong(std::string_view key, int64_t value);
+  // The value is also held in memory, so reads in this run skip the parse.
+  template <class T>
+  static void SetObject(std::string_view key, const T& value);
+  template <class K, class V>
+  static void SetDictionary(std::string_view key, const std::map<K, V>& dictionary);
+
+  // The same, expiring `duration` × `timeUnit` from now.
+  static void SetInt(std::string_view key, int value, int duration, TIME_UNIT timeUnit);
+  static void SetFloat(std::string_view key, float value, int duration, TIME_UNIT timeUnit);
+  static void SetString(std::string_view key, std::string_view value, int duration, TIME_UNIT timeUnit);
+  static void SetBool(std::string_view key, bool value, int duration, TIME_UNIT timeUnit);
+  static void SetLong(std::string_view key, int64_t value, int duration, TIME_UNIT timeUnit);
+  template <class T>
+  static void SetObject(std::string_view key, const T& value, int duration, TIME_UNIT timeUnit);
+  template <class K, class V>
+  static void SetDictionary(std::string_view key, const std::map<K, V>& dictionary, int duration,
+                            TIME_UNIT timeUnit);
+
+  // The stored value, or the default (0, 0.0, "", false, 0, a default T, an
+  // empty dictionary) or `defaultValue` when there is none. GetLong,
+  // GetObject and GetDictionary throw DataFormatError for stored text they
+  // cannot read, and DataTypeError when the value held in memory is of
+  // another type.
+  static int GetInt(std::string_view key);
+  static int GetInt(std::string_view key, int defaultValue);
+  static float GetFloat(std::string_view key);
+  static float GetFloat(std::string_view key, float defaultValue);
+  static std::string GetString(std::string_view key);
+  static std::string GetString(std::string_view key, std::string_view defaultValue);
+  static bool GetBool(std::string_view key);
+  static bool GetBool(std::string_view key, bool defaultValue);
+  static int64_t GetLong(std::string_view key);
+  static int64_t GetLong(std::string_view key, int64_t defaultValue);
+  template <class T>
+  static T GetObject(std::string_view key) {
+    return GetObject<T>(key, T{});
+  }
+  template <class T>
+  static T GetObject(std::string_view key, const T& defaultValue);
+  template <class K, class V>
+  static std::map<K, V> GetDictionary(std::string_view key) {
+    return GetDictionary<K, V>(key, {});
+  }
+  template <class K, class V>
+  static std::map<K, V> GetDictionary(std::string_view key, const std::map<K, V>& defaultValue);
+
+  // The plain getter's value while key + "_date" lies in the future, else the
+  // default. Expired values stay stored.
+  static int GetTemporaryInt(std::string_view key);
+  static int GetTemporaryInt(std::string_view key, int defaultValue);
+  static int64_t GetTemporaryLong(std::string_view key);
+  static int64_t GetTemporaryLong(std::string_view key, int64_t defaultValue);
+  static float GetTemporaryFloat(std::string_view key);
+  static float GetTemporaryFloat(std::string_view key, float defaultValue);
+  static std::string GetTemporaryString(std::string_view key);
+  static std::string GetTemporaryString(std::string_view key, std::string_view defaultValue);
+  static bool GetTemporaryBool(std::string_view key);
+  static bool GetTemporaryBool(std::string_view key, bool defaultValue);
+  template <class T>
+  static T GetTemporaryObject(std::string_view key) {
+    return IsUnexpired(key) ? GetObject<T>(key) : T{};
+  }
+  template <class T>
+  static T GetTemporaryObject(std::string_view key, const T& defaultValue) {
+    return IsUnexpired(key) ? GetObject<T>(key, defaultValue) : defaultValue;
+  }
+  template <class K, class V>
+  static std::map<K, V> GetTemporaryDictionary(std::string_view key) {
+    return IsUnexpired(key) ? GetDictionary<K, V>(key) : std::map<K, V>{};
+  }
+  template <class K, class V>
+  static std::map<K, V> GetTemporaryDictionary(std::string_view key, const std::map<K, V>& defaultValue) {
+    return IsUnexpired(key) ? GetDictionary<K, V>(key, defaultValue) : defaultValue;
+  }
+
+  // Removes one typed value and its key from the key list; its "_date" key stays.
+  static void DeleteKey(std::string_view key);
+  // Removes every typed value of the key list and the list itself, then flushes.
+  static void DeleteDataCache();
+  // The live key list; empty before the start-up step.
+  static const std::vector<std::string>& GetSavedKeys();
+
+  // Writes the key list when it changed, then flushes the store.
+  static void Save();
+  static void SaveOnUnfocus();
+
+  // Milliseconds since 1970-01-01 UTC.
+  static int64_t GetTimeStamp();
+  static int64_t GetTimeStamp(int duration, TIME_UNIT timeUnit);
+  static int64_t GetTimeStamp(int64_t offset);
+  static double GetOldTimeStamp();
+
+  // Whether values of the type can be stored with SetObject.
+  template <class T>
+  static constexpr bool isSupportedType() {
+    return CacheStorable<T>;
+  }
+  // The same for a type known at run time: the scalar and engine math types
+  // and lists of them.
+  static bool isSupportedType(std::type_index type);
+
+  // Raw text under the environment-qualified key: the caller's key in
+  // PRODUCTION (the current environment when none is given), else
+  // "LOCAL_" + key; "WORKSPACE_SETTINGS" and "SYMBOLS" are never qualified.
+  static bool HasDataKey(std::string_view key, std::optional<ENVIRONMENT> environment = std::nullopt);
+  static std::string GetData(std::string_view key, std::optional<ENVIRONMENT> environment = std::nullopt);
+  // Writes and flushes.
+  static void StoreData(std::string_view key, std::string_view text,
+                        std::optional<ENVIRONMENT> environment = std::nullopt);
+
+ private:
+  static std::string GetCacheKey(std::string_view key, std::optional<ENVIRONMENT> environment);
+  // Throws std::logic_error before the start-up step.
+  static void AddCacheKey(std::string_view key);
+  static void SetExpiry(std::string_view key, int duration, TIME_UNIT timeUnit);
+  static bool IsUnexpired(std::string_view key);
+  // Registers the key, holds the value in `cache` and stores its text.
+  static void StoreCached(std::string_view key, std::any value, const std::string& text);
+  static const std::any* FindCached(std::string_view key);
+  template <class T>
+  static T CachedAs(std::string_view key, const std::any& entry);
+  // The parsed stored JSON text read by `read`, DataFormatError when either fails.
+  template <class Read>
+  static auto ReadStored(std::string_view key, const std::string& text, Read read);
+  [[noreturn]] static void ThrowFormatError(std::string_view key, const std::string& reason);
+  [[noreturn]] static void ThrowTypeError(std::string_view key, const std::type_info& expected,
+                                          const std::type_info& held);
+
+  static inline bool _isInitialized = false;
+  static inline bool updatedKeysList = false;
+  static inline std::optional<std::vector<std::string>> dataCacheKeysList;
+  static inline std::map<std::string, std::any, std::less<>> cache;
+  static inline int _focusListener = 0;
+};
+
+template <class T>
+void DataCache::SetObject(std::string_view key, const T& value) {
+  static_assert(isSupportedType<T>(), "the data cache cannot store this type");
+  platform::Json wrapper = {{"value", CacheCodec<T>::Write(value)}};
+  StoreCached(key, value, wrapper.dump());
+}
+
+template <class K, class V>
+void DataCache::SetDictionary(std::string_view key, const std::map<K, V>& dictionary) {
+  static_assert(isSupportedType<K>() && isSupportedType<V>(), "the data cache cannot store this type");
+  platform::Json keys = platform::Json::array(), values = platform::Json::array();
+  for (const auto& [k, v] : dictionary) {
+    keys.push_back(CacheCodec<K>::Write(k));
+    values.push_back(CacheCodec<V>::Write(v));
+  }
+  platform::Json wrapper = {{"keys", std::move(keys)}, {"values", std::move(values)}};
+  StoreCached(key, dictionary, wrapper.dump());
+}
+
+template <class T>
+void DataCache::SetObject(std::string_view key, const T& value, int duration, TIME_UNIT timeUnit) {
+  SetObject(key, value);
+  SetExpiry(key, duration, timeUnit);
+}
+
+template <class K, class V>
+void DataCache::SetDictionary(std::string_view key, const std::map<K, V>& dictionary, int duration,
+                              TIME_UNIT timeUnit) {
+  SetDictionary(key, dictionary);
+  SetExpiry(key, duration, timeUnit);
+}
+
+template <class T>
+T DataCache::GetObject(std::string_view key, const T& defaultValue) {
+  static_assert(isSupportedType<T>(), "the data cache cannot store this type");
+  if (const std::any* entry = FindCached(key)) return CachedAs<T>(key, *entry);
+  std::string text = engine::PreferenceStore::GetString(key);
+  if (text.empty()) return defaultValue;
+  return ReadStored(key, text, [](const platform::Json& wrapper) {
+    if (!wrapper.is_object() || !wrapper.contains("value")) {
+      throw std::invalid_argument("expected an object with a member \"value\"");
+    }
+    return CacheCodec<T>::Read(wrapper["value"]);
+  });
+}
+
+template <class K, class V>
+std::map<K, V> DataCache::GetDictionary(std::string_view key, const std::map<K, V>& defaultValue) {
+  static_assert(isSupportedType<K>() && isSupportedType<V>(), "the data cache cannot store this type");
+  if (const std::any* entry = FindCached(key)) return CachedAs<std::map<K, V>>(key, *entry);
+  std::string text = engine::PreferenceStore::GetString(key);
+  if (text.empty()) return defaultValue;
+  return ReadStored(key, text, [](const platform::Json& wrapper) {
+    if (!wrapper.is_object() || !wrapper.contains("keys") || !wrapper.contains("values") ||
+        !wrapper["keys"].is_array() || !wrapper["values"].is_array() ||
+        wrapper["keys"].size() != wrapper["values"].size()) {
+      throw std::invalid_argument("expected an object with two arrays \"keys\" and \"values\" of one length");
+    }
+    std::map<K, V> dictionary;
+    for (size_t i = 0; i < wrapper["keys"].size(); ++i) {
+      dictionary.insert_or_assign(CacheCodec<K>::Read(wrapper["keys"][i]), CacheCodec<V>::Read(wrapper["values"][i]));
+    }
+    return dictionary;
+  });
+}
+
+template <class T>
+T DataCache::CachedAs(std::string_view key, const std::any& entry) {
+  const T* value = std::any_cast<T>(&entry);
+  if (!value) ThrowTypeError(key, typeid(T), entry.type());
+  return *value;
+}
+
+template <class Read>
+auto DataCache::ReadStored(std::string_view key, const std::string& text, Read read) {
+  try {
+    return read(platform::Json::parse(text));
+  } catch (const platform::Json::exception& e) {
+    ThrowFormatError(key, e.what());
+  } catch (const std::invalid_argument& e) {
+    ThrowFormatError(key, e.what());
+  }
+}
+
+}  // namespace sdk
