@@ -12,10 +12,14 @@
 #include <imgui.h>
 
 #include "engine/core/Application.h"
+#include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Material.h"
 #include "engine/core/MeshRenderer.h"
 #include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/fx/FxTypes.h"
+#include "engine/fx/ParticleSystem.h"
 #include "engine/render/ImGuiLayer.h"
 #include "engine/render/PitchTexture.h"
 #include "engine/render/Renderer.h"
@@ -43,26 +47,30 @@ struct Options {
 
 enum class UnitKind { Normal, Heavy, Light };
 
-// Dust kicked up around the ball, drawn as billboards.
+// Kicks up a puff of dust around the ball twice a second.
 class DustPuff : public engine::Component {
  public:
-  explicit DustPuff(engine::Renderer& renderer) : _renderer(renderer) {}
-
+  void OnStart() override {
+    auto& dust = gameObject().AddComponent<engine::ParticleSystem>();
+    const engine::TypeInfo& type = *engine::TypeRegistry::Instance().Find<engine::ParticleSystem>();
+    engine::LoadContext context;
+    engine::TypeRegistry::Instance().ApplyFields(dust, type,
+                                                 {{"burstCount", 12}, {"lifetime", 0.9f}, {"speed", 1.6f},
+                                                  {"spreadAngle", 180}, {"size", 0.45f}, {"gravity", 0.05f},
+                                                  {"color", {0.96f, 0.93f, 0.82f, 0.6f}}},
+                                                 context);
+    _dust = &dust;
+  }
   void OnUpdate() override {
-    auto& particles = _renderer.particles();
-    particles.clear();
-    Vector3 center = transform().position();
-    float t = engine::Time::time();
-    for (int i = 0; i < 10; ++i) {
-      float phase = std::fmod(t * 0.7f + static_cast<float>(i) * 0.1f, 1.0f);
-      float angle = static_cast<float>(i) * 2.4f;
-      Vector3 offset(std::cos(angle) * (0.4f + phase), 0.15f + phase * 0.9f, std::sin(angle) * (0.4f + phase));
-      particles.push_back({center + offset, 0.35f + phase * 0.4f, {0.95f, 0.92f, 0.8f, 0.55f * (1 - phase)}});
-    }
+    _untilNext -= engine::Time::deltaTime();
+    if (_untilNext > 0) return;
+    _dust->Play();
+    _untilNext = 0.5f;
   }
 
  private:
-  engine::Renderer& _renderer;
+  engine::ParticleSystem* _dust = nullptr;
+  float _untilNext = 0;
 };
 
 engine::MeshRenderer& AddLook(GameObject& go, std::string mesh, Color color, bool castShadows = true) {
@@ -91,6 +99,13 @@ void AddUnit(engine::Scene& scene, UnitKind kind, bool ally, float x, float z) {
 }
 
 void BuildScene(engine::Scene& scene, engine::Renderer& renderer, int league) {
+  GameObject& camera = scene.CreateGameObject("Camera");
+  camera.SetTag(engine::Camera::kMainCameraTag);
+  camera.transform().SetPosition({-24, 18, 0});
+  camera.transform().LookAt({-4.5f, 0, 0});
+  camera.AddComponent<engine::Camera>();
+
+
   GameObject& surround = scene.CreateGameObject("Surround");
   surround.transform().SetPosition({0, -0.02f, 0});
   surround.transform().SetLocalScale({120, 1, 120});
@@ -124,7 +139,7 @@ void BuildScene(engine::Scene& scene, engine::Renderer& renderer, int league) {
   ball.transform().SetPosition({0, 0.3f, 0});
   ball.transform().SetLocalScale({0.6f, 0.6f, 0.6f});
   AddLook(ball, "Sphere", {0.98f, 0.98f, 0.98f});
-  ball.AddComponent<DustPuff>(renderer);
+  ball.AddComponent<DustPuff>();
 
   renderer.SetSelection(engine::SelectionMarker{{-6.0f, 0, 3.0f}, 0.85f});
   renderer.SetDragHint(engine::DragPlaneHint{{-kGoalLine / 2 - 0.2f, 0, 0},
@@ -210,6 +225,7 @@ int main(int argc, char** argv) {
   if (!options.screenshot.empty() && options.frames == 0) options.frames = 30;
 
   try {
+    engine::RegisterFxTypes();
     engine::Engine engine;
     engine::Window window({"Football render demo", options.width, options.height, true});
     window.onFocusChanged = [](bool focused) { engine::Application::NotifyFocus(focused); };
@@ -221,9 +237,6 @@ int main(int argc, char** argv) {
     engine::Application::SetTargetFrameRate(60);
 
     engine::WindowedRunner runner(engine, window, renderer, ui);
-    runner.camera().position = {-25, 20, 0};
-    runner.camera().target = {-4, 0, 0};
-    runner.camera().verticalFovDegrees = 55;
     if (!options.screenshot.empty()) runner.SetFixedDelta(1.0f / 60.0f);
     runner.onDrawUi = DrawPanel;
     runner.onFrameDrawn = [&](int frame) {

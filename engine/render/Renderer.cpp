@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/MeshRenderer.h"
 #include "engine/core/Scene.h"
+#include "engine/fx/ParticleSystem.h"
 #include "engine/render/Gl.h"
 #include "engine/render/GpuMesh.h"
 #include "engine/render/MeshData.h"
@@ -134,11 +135,16 @@ const GpuMesh* Renderer::FindMesh(const std::string& name) {
   return nullptr;
 }
 
-void Renderer::Render(const Scene& scene, const Matrix4& view, const Matrix4& projection, int width, int height) {
-  _viewProjection = projection * view;
+void Renderer::Clear(int width, int height) {
   glViewport(0, 0, width, height);
+  glDepthMask(GL_TRUE);
   glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Renderer::Render(const Scene& scene, const Matrix4& view, const Matrix4& projection, int width, int height) {
+  _viewProjection = projection * view;
+  Clear(width, height);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
@@ -166,7 +172,7 @@ void Renderer::Render(const Scene& scene, const Matrix4& view, const Matrix4& pr
   DrawShadows(renderers);
   DrawGroundHints();
   glDisable(GL_POLYGON_OFFSET_FILL);
-  DrawParticles(view);
+  DrawParticles(scene, view);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
   glUseProgram(0);
@@ -244,27 +250,30 @@ void Renderer::DrawGroundHints() {
   }
 }
 
-void Renderer::DrawParticles(const Matrix4& view) {
-  if (_particles.empty()) return;
+void Renderer::DrawParticles(const Scene& scene, const Matrix4& view) {
+  std::vector<const Particle*> order;
+  for (const ParticleSystem* system : scene.FindObjectsOfType<ParticleSystem>()) {
+    for (const Particle& p : system->particles()) order.push_back(&p);
+  }
+  if (order.empty()) return;
   // The view's first two rows are the camera's right and up axes in the world.
   Vector3 right(view.at(0, 0), view.at(0, 1), view.at(0, 2));
   Vector3 up(view.at(1, 0), view.at(1, 1), view.at(1, 2));
   Vector3 back(view.at(2, 0), view.at(2, 1), view.at(2, 2));
-  std::vector<const ParticleBillboard*> order;
-  order.reserve(_particles.size());
-  for (const ParticleBillboard& p : _particles) order.push_back(&p);
   // Far ones first, so that near ones blend over them.
-  std::sort(order.begin(), order.end(), [&](const ParticleBillboard* a, const ParticleBillboard* b) {
+  std::sort(order.begin(), order.end(), [&](const Particle* a, const Particle* b) {
     return Vector3::Dot(a->position, back) < Vector3::Dot(b->position, back);
   });
   _overlayShader->Set("uBillboard", 1);
   _overlayShader->Set("uCameraRight", right);
   _overlayShader->Set("uCameraUp", up);
   const GpuMesh& plane = *_meshes.at("Plane");
-  for (const ParticleBillboard* p : order) {
+  for (const Particle* p : order) {
     _overlayShader->Set("uCenter", p->position);
     _overlayShader->Set("uSize", p->size);
-    DrawOverlay(plane, Matrix4::Identity(), p->color, 1);
+    Color color = p->color;
+    if (p->lifetime > 0) color.a *= std::clamp(1 - p->age / p->lifetime, 0.0f, 1.0f);  // fades out as it dies
+    DrawOverlay(plane, Matrix4::Identity(), color, 1);
   }
   _overlayShader->Set("uBillboard", 0);
 }

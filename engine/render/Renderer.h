@@ -11,7 +11,6 @@
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/DragPlaneHint.h"
 #include "engine/render/Matrix4.h"
-#include "engine/render/ParticleBillboard.h"
 #include "engine/render/SelectionMarker.h"
 
 namespace engine {
@@ -25,7 +24,7 @@ class Texture;
 // Forward renderer for the scene's MeshRenderers: built-in meshes, Lambert
 // plus ambient light, soft blob shadows on the ground (y = 0) under solid
 // shapes, the built-in textures with their offset ("Pitch"), then the ground
-// hints and the particles.
+// hints and the particles of every ParticleSystem as soft camera-facing discs.
 // Needs a current OpenGL 3.3 core context for its whole life.
 class Renderer {
  public:
@@ -36,14 +35,15 @@ class Renderer {
 
   DirectionalLight& light() { return _light; }
   void SetClearColor(const Color& color) { _clearColor = color; }
-  // Drawn every frame until changed; the owner refills the list each frame.
-  std::vector<ParticleBillboard>& particles() { return _particles; }
   void SetSelection(std::optional<SelectionMarker> marker) { _selection = marker; }
   void SetDragHint(std::optional<DragPlaneHint> hint) { _dragHint = hint; }
 
-  // Draws every active, enabled MeshRenderer of `scene` into a viewport of
-  // width × height pixels. `view` and `projection` come from the camera.
+  // Clears a viewport of width × height pixels and draws every active,
+  // enabled MeshRenderer and ParticleSystem of `scene` seen through `view` and
+  // `projection` (Camera::viewMatrix, Camera::projectionMatrix).
   void Render(const Scene& scene, const Matrix4& view, const Matrix4& projection, int width, int height);
+  // Only clears: a scene with no camera.
+  void Clear(int width, int height);
 
   // MeshRenderers drawn by the last Render.
   int drawnRenderers() const { return _drawnRenderers; }
@@ -57,7 +57,7 @@ class Renderer {
   void DrawRenderer(const MeshRenderer& renderer);
   void DrawShadows(const std::vector<MeshRenderer*>& renderers);
   void DrawGroundHints();
-  void DrawParticles(const Matrix4& view);
+  void DrawParticles(const Scene& scene, const Matrix4& view);
   void DrawOverlay(const GpuMesh& mesh, const Matrix4& model, const Color& color, int shape);
   const GpuMesh* FindMesh(const std::string& name);
 
@@ -68,7 +68,6 @@ class Renderer {
   std::set<std::string, std::less<>> _reportedUnknown;  // warned once each
   DirectionalLight _light;
   Color _clearColor{0.47f, 0.69f, 0.86f};
-  std::vector<ParticleBillboard> _particles;
   std::optional<SelectionMarker> _selection;
   std::optional<DragPlaneHint> _dragHint;
   Matrix4 _viewProjection;

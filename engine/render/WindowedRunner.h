@@ -2,8 +2,9 @@
 
 #include <functional>
 
-#include "engine/render/CameraView.h"
 #include "engine/render/FramePacer.h"
+
+union SDL_Event;
 
 namespace engine {
 
@@ -12,15 +13,15 @@ class ImGuiLayer;
 class Renderer;
 class Window;
 
-// The windowed frame loop: window events, one engine frame, the scene, the
+// The windowed frame loop: window events (mouse and touch go to
+// Input::pointer()), one engine frame, the scene through Camera::main(), the
 // screen UI, swap, then wait for the target frame rate
-// (Application::targetFrameRate; vsync when none is set).
+// (Application::targetFrameRate; vsync when none is set). Screen follows the
+// window's drawable size.
 class WindowedRunner {
  public:
   WindowedRunner(Engine& engine, Window& window, Renderer& renderer, ImGuiLayer& ui);
 
-  // Where the scene is seen from, until the Camera component lands.
-  CameraView& camera() { return _camera; }
   // Steps the engine by this much game and real time per frame instead of the
   // clock, so that a run draws the same frames on any machine. 0: the clock.
   void SetFixedDelta(float seconds) { _fixedDelta = seconds; }
@@ -35,13 +36,16 @@ class WindowedRunner {
   int Run(int maxFrames = 0);
 
  private:
+  void FeedPointer(const SDL_Event& event);
+  void DrawFrame(int width, int height);
+
   Engine& _engine;
   Window& _window;
   Renderer& _renderer;
   ImGuiLayer& _ui;
-  CameraView _camera;
   FramePacer _pacer;
   float _fixedDelta = 0;
+  bool _reportedNoCamera = false;
 };
 
 }  // namespace engine
