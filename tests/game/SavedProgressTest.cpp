@@ -163,4 +163,14 @@ TEST_F(SavedProgressTest, ASecondRootDoesNotReplaceTheInstanceAndADestroyedRootL
   EXPECT_EQ(game::GameManager::Instance(), nullptr);
 }
 
+TEST_F(SavedProgressTest, UnreadableStoredUnitsAreReportedAndKept) {
+  PreferenceStore::SetString("units", "not json");
+  Boot();
+  Step(10);
+  EXPECT_EQ(CountLog(engine::LogLevel::Error, "\"units\" cannot be read"), 1);
+  EXPECT_EQ(PreferenceStore::GetString("units"), "not json");
+  EXPECT_TRUE(IsShown("UI/HomeScreen"));
+  EXPECT_TRUE(root().CanPlacePlayers);
+}
+
 }  // namespace
