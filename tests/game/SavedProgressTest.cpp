@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <typeinfo>
 
 #include "GameTest.h"
 #include "engine/ui/Image.h"
