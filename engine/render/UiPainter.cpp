@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -63,8 +64,10 @@ void UiPainter::Draw(const Scene& scene, ImFont* font) {
     return std::pair{ImVec2(r.min.x / framebufferScale.x, (screenHeight - r.max.y) / framebufferScale.y),
                      ImVec2(r.max.x / framebufferScale.x, (screenHeight - r.min.y) / framebufferScale.y)};
   };
-  const float textScale = std::min(static_cast<float>(Screen::width()) / kReferenceWidth,
-                                   screenHeight / kReferenceHeight) * kTextBoost / framebufferScale.y;
+  // By area, so that a landscape window's texts do not shrink to its height; capped by their rectangles below.
+  const float textScale = std::sqrt(static_cast<float>(Screen::width()) * screenHeight /
+                                    (kReferenceWidth * kReferenceHeight)) *
+                          kTextBoost / framebufferScale.y;
 
   for (const ScreenRect* rect : scene.FindObjectsOfType<ScreenRect>()) {
     const GameObject& go = rect->gameObject();
@@ -77,8 +80,8 @@ void UiPainter::Draw(const Scene& scene, ImFont* font) {
     }
     const auto* text = go.GetComponent<Text>();
     if (!text || !text->enabled() || text->text().empty()) continue;
-    float size = text->fontSize() * textScale;
     float width = bottomRight.x - topLeft.x;
+    float size = std::min(text->fontSize() * textScale, (bottomRight.y - topLeft.y) * 0.8f);
     std::vector<std::string> lines = Wrap(font, size, text->text(), width * 0.94f);
     float lineHeight = size * 1.15f;
     float y = (topLeft.y + bottomRight.y) / 2 - lineHeight * static_cast<float>(lines.size()) / 2;

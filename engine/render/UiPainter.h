@@ -11,8 +11,8 @@ class Scene;
 // wrapped to its rectangle, in scene order (later ones on top). A button that
 // is not interactable is drawn dimmed. Drawing only: presses reach the
 // buttons through the pointer and the EventSystem, as in a headless run.
-// Texts are sized for a 1080 × 1920 screen and scale with the real one, a
-// quarter larger so that they read on a small window too.
+// Texts are sized for a 1080 × 1920 screen and scale with the real one's
+// area, a quarter larger so that they read on a small window too.
 class UiPainter {
  public:
   static constexpr float kReferenceWidth = 1080;
