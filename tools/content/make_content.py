@@ -194,7 +194,8 @@ def screens():
     green = [0.18, 0.72, 0.3, 1]
     yellow = [0.98, 0.76, 0.18, 1]
     dark = [0.07, 0.1, 0.16, 0.82]
-    display = [image("Match%d" % (i + 1), [0.08 + i * 0.086, 0.855], [0.08 + i * 0.086 + 0.07, 0.895],
+    # In fractions of the MatchDisplay panel that holds them.
+    display = [image("Match%d" % (i + 1), [0.025 + i * 0.097, 0.18], [0.025 + i * 0.097 + 0.08, 0.82],
                      [1, 1, 1, 1]) for i in range(10)]
     slides = [{"name": "Slide%d" % (i + 1), "active": False,
                "components": [rect([0.06, 0.62], [0.94, 0.76]), comp("Engine.Image", color=dark)],
