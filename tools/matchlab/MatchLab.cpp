@@ -27,10 +27,12 @@ void Replace(engine::Scene& scene, const char* parentPath, const char* unit, int
   for (engine::Transform* child : parent->transform().children()) engine::Object::Destroy(child->gameObject());
   auto source = engine::Resources::LoadTemplate(unit);
   for (int i = 0; i < count; ++i) {
-    // Rows of up to three, from the centre back toward the own goal.
+    // Rows of up to three, from the centre back toward the own goal, each
+    // unit moved by up to 1.5 the way a player never drops two alike.
     int row = i / 3, column = i % 3, inRow = std::min(3, count - row * 3);
     float z = inRow == 1 ? 0.0f : -5.0f + 10.0f * static_cast<float>(column) / static_cast<float>(inRow - 1);
-    engine::Vector3 at{side * (4.0f + 4.0f * static_cast<float>(row)), 0, z};
+    engine::Vector3 at{side * (4.0f + 4.0f * static_cast<float>(row)) + engine::Random::Range(-1.5f, 1.5f), 0,
+                       z + engine::Random::Range(-1.5f, 1.5f)};
     engine::Object::Instantiate(*source, at, engine::Quaternion::Euler(0, side < 0 ? 90.0f : -90.0f, 0),
                                 &parent->transform());
   }
