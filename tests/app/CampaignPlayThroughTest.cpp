@@ -16,13 +16,14 @@ struct Record {
   int won = 0, lost = 0, abandoned = 0;
 };
 
-// Lets the bot play until the new-league screen shows or `maxMatches` have been played.
-Record PlayUntilNewLeague(GameSession& session, int maxMatches) {
+// Lets the bot play until it has won `wins` matches, the new-league screen
+// shows or `maxMatches` have been played.
+Record Play(GameSession& session, int wins, int maxMatches) {
   game::GameManager& root = *game::GameManager::Instance();
   engine::HeadlessRunner runner(session.engine());
   Record record;
   int matchFrames = -1;  // -1 while no match runs
-  while (record.won + record.lost + record.abandoned < maxMatches) {
+  while (record.won < wins && record.won + record.lost + record.abandoned < maxMatches) {
     runner.Run(1);
     if (campaign::Shown(session.engine().scene(), "/UI/NewLeagueScreen")) {
       ++record.won;
@@ -63,7 +64,7 @@ TEST(CampaignPlayThroughTest, TheBotWinsTheFirstLeagueAndTheNewLeagueSurvivesARe
     engine::GameObject& bot = engine.scene().CreateGameObject("Autoplay");
     bot.AddComponent<AutoplayBot>(options.seed);
 
-    Record record = PlayUntilNewLeague(session, 30);
+    Record record = Play(session, 10, 30);
     ASSERT_TRUE(campaign::Shown(engine.scene(), "/UI/NewLeagueScreen"))
         << record.won << " won, " << record.lost << " lost, " << record.abandoned << " abandoned";
     EXPECT_EQ(record.won, 10);
@@ -83,7 +84,8 @@ TEST(CampaignPlayThroughTest, TheBotWinsTheFirstLeagueAndTheNewLeagueSurvivesARe
   }
 
   GameSession restarted(options);
-  engine::HeadlessRunner(restarted.engine()).Run(1);
+  engine::Engine& engine = restarted.engine();
+  engine::HeadlessRunner(engine).Run(1);
   game::GameManager& root = *game::GameManager::Instance();
   EXPECT_EQ(root.CoinManager()->CurrentCoins(), 0);
   EXPECT_EQ(root.EnemySpawner()->_currentLeague, 1);
@@ -93,6 +95,14 @@ TEST(CampaignPlayThroughTest, TheBotWinsTheFirstLeagueAndTheNewLeagueSurvivesARe
   std::vector<game::PlayerBehaviour*> units = campaign::OwnUnits();
   ASSERT_EQ(units.size(), 1u);
   EXPECT_TRUE(campaign::IsNormalUnit(units[0]));
+
+  // The first win of the new league is an ordinary win.
+  engine.scene().CreateGameObject("Autoplay").AddComponent<AutoplayBot>(options.seed);
+  Record record = Play(restarted, 1, 10);
+  ASSERT_EQ(record.won, 1) << record.lost << " lost, " << record.abandoned << " abandoned";
+  EXPECT_TRUE(campaign::Shown(engine.scene(), "/UI/WinScreen"));
+  EXPECT_FALSE(campaign::Shown(engine.scene(), "/UI/NewLeagueScreen"));
+  EXPECT_TRUE(sdk::DataCache::HasDataKey("units"));
 }
 
 }  // namespace
