@@ -34,7 +34,8 @@ Vector2 Camera::WorldToScreenPoint(const Vector3& worldPosition) const {
   Vector3 local = transform().rotation().inverse() * (worldPosition - transform().position());
   float x = local.x / (local.z * tanHalf * aspect());
   float y = local.y / (local.z * tanHalf);
-  return {(x + 1.0f) * 0.5f * static_cast<float>(Screen::width()), (y + 1.0f) * 0.5f * static_cast<float>(Screen::height())};
+  return {(x + 1.0f) * 0.5f * static_cast<float>(Screen::width()),
+          (y + 1.0f) * 0.5f * static_cast<float>(Screen::height())};
 }
 
 std::array<float, 16> Camera::viewMatrix() const {

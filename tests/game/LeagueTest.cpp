@@ -31,6 +31,7 @@ class LeagueStartTest : public CampaignTest, public testing::WithParamInterface<
 
 TEST_P(LeagueStartTest, TheFirstFrameLaysOutTheSavedMatchAndTintsThePitch) {
   const Saved& saved = GetParam();
+  game::RegisterGameTypes();
   Pitch()->mainTextureOffset = {9, 9};  // the asset outlives a test: start from a value no league gives
   Save({.league = saved.league, .match = saved.match});
   Boot();
@@ -46,7 +47,11 @@ INSTANTIATE_TEST_SUITE_P(Saved, LeagueStartTest,
                          testing::Values(Saved{0, 9, 0, 9, {0, 0}},     // the tenth match of the first league
                                          Saved{1, 10, 0, 0, {0, 0}},    // the second league done: back to the first
                                          Saved{0, 10, 1, 0, {0.5f, 0}}  // the first league done
-                                         ));
+                                         ),
+                         [](const testing::TestParamInfo<Saved>& info) {
+                           return "League" + std::to_string(info.param.league) + "Match" +
+                                  std::to_string(info.param.match);
+                         });
 
 TEST_F(LeagueTest, AfterTheNextLeagueButtonTheStoreHoldsMatchTenAndARestartPlaysTheNewLeague) {
   Save({.coins = 40, .league = 0, .match = 9, .units = Vector3{2, 1, 0}});
