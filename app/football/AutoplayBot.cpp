@@ -7,7 +7,6 @@
 
 #include "engine/core/Camera.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/input/PointerSource.h"
 #include "engine/ui/Button.h"
@@ -25,20 +24,6 @@ constexpr std::array<std::array<float, 2>, 10> kSpots = {{
     {-3.5f, 0.0f}, {-8.0f, -4.5f}, {-8.0f, 4.5f}, {-12.0f, 0.0f}, {-4.0f, -6.0f},
     {-4.0f, 6.0f}, {-7.5f, 0.0f}, {-11.5f, -6.0f}, {-11.5f, 6.0f}, {-2.5f, -3.0f},
 }};
-
-// The pixel where a world point shows on screen, origin bottom-left.
-Vector2 ToScreen(const engine::Camera& camera, const Vector3& p) {
-  auto v = camera.viewMatrix();
-  auto m = camera.projectionMatrix();
-  float eye[4], clip[4];
-  for (int r = 0; r < 4; ++r) eye[r] = v[0 * 4 + r] * p.x + v[1 * 4 + r] * p.y + v[2 * 4 + r] * p.z + v[3 * 4 + r];
-  for (int r = 0; r < 4; ++r) {
-    clip[r] = m[0 * 4 + r] * eye[0] + m[1 * 4 + r] * eye[1] + m[2 * 4 + r] * eye[2] + m[3 * 4 + r] * eye[3];
-  }
-  float w = clip[3] != 0 ? clip[3] : 1.0f;
-  return {(clip[0] / w + 1) * 0.5f * static_cast<float>(engine::Screen::width()),
-          (clip[1] / w + 1) * 0.5f * static_cast<float>(engine::Screen::height())};
-}
 
 Vector2 Centre(const engine::Button& button) {
   auto* rect = button.GetComponent<engine::ScreenRect>();
@@ -98,7 +83,7 @@ void AutoplayBot::PlanHome() {
       const auto& spot = kSpots[i % kSpots.size()];
       Vector3 target{spot[0] + jitter(_random), 0, spot[1] + jitter(_random)};
       Vector3 from = own[i]->transform().position() + Vector3{0, 0.5f, 0};
-      Drag(ToScreen(*camera, from), ToScreen(*camera, target));
+      Drag(camera->WorldToScreenPoint(from), camera->WorldToScreenPoint(target));
     }
     return;
   }

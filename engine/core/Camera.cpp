@@ -29,6 +29,15 @@ Ray Camera::ScreenPointToRay(const Vector2& screenPosition) const {
   return Ray(transform().position() + rotation * (local * _nearClipPlane), rotation * local);
 }
 
+Vector2 Camera::WorldToScreenPoint(const Vector3& worldPosition) const {
+  float tanHalf = std::tan(_fieldOfView * kDegToRad * 0.5f);
+  Vector3 local = transform().rotation().inverse() * (worldPosition - transform().position());
+  float x = local.x / (local.z * tanHalf * aspect());
+  float y = local.y / (local.z * tanHalf);
+  return {(x + 1.0f) * 0.5f * static_cast<float>(Screen::width()),
+          (y + 1.0f) * 0.5f * static_cast<float>(Screen::height())};
+}
+
 std::array<float, 16> Camera::viewMatrix() const {
   Quaternion rotation = transform().rotation();
   Vector3 right = rotation * Vector3::right();

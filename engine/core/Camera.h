@@ -28,6 +28,9 @@ class Camera : public Component {
   // The ray from the near plane through a screen position (pixels, origin
   // bottom-left, see Screen).
   Ray ScreenPointToRay(const Vector2& screenPosition) const;
+  // Where a world point in front of the camera shows on the screen (pixels,
+  // origin bottom-left): the inverse of ScreenPointToRay.
+  Vector2 WorldToScreenPoint(const Vector3& worldPosition) const;
 
   // 4x4 matrices for the renderer, column-major (element [column * 4 + row]).
   // View space is right-handed and looks down -z; the projection maps the

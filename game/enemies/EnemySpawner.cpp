@@ -12,6 +12,8 @@ void EnemySpawner::LoadSavedProgress() {
   _loaded = true;
   _currentLeague = GameManager::GetSavedLeague();
   _currentMatch = GameManager::GetSavedMatch();
+  // Saved right after the next-league button: the next league's first match.
+  MoveOnAfterLastMatch();
 }
 
 void EnemySpawner::OnStart() {
@@ -20,11 +22,15 @@ void EnemySpawner::OnStart() {
   UpdateMapColor();
 }
 
-void EnemySpawner::SpawnPattern() {
+void EnemySpawner::MoveOnAfterLastMatch() {
   if (_currentMatch > kMatchesPerLeague - 1) {
     _currentMatch = 0;
     _currentLeague = _currentLeague + 1 > kLeagues - 1 ? 0 : _currentLeague + 1;
   }
+}
+
+void EnemySpawner::SpawnPattern() {
+  MoveOnAfterLastMatch();
   engine::TemplateRef pattern = GetPattern(_currentLeague, _currentMatch);
   if (!_enemyParent) throw std::logic_error("EnemySpawner needs its _enemyParent");
   engine::Object::Instantiate(*pattern, _enemyParent->transform().position(), _enemyParent->transform().rotation(),

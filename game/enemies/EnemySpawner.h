@@ -32,6 +32,9 @@ class EnemySpawner : public engine::Component {
   static void Register();
 
  private:
+  // After the tenth match of a league: the first match of the next league, or of the first after the last.
+  void MoveOnAfterLastMatch();
+
   engine::Ref<engine::GameObject> _enemyParent;
   bool _testPattern = false;
   engine::Ref<engine::GameObject> _testObject;

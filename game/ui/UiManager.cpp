@@ -18,9 +18,11 @@ void Show(const engine::Ref<engine::GameObject>& screen, bool shown) {
 
 void UiManager::Init() {
   InitUiAnimators();
-  _currentLeague = GameManager::GetSavedLeague();
-  _currentMatch = GameManager::GetSavedMatch() + 1;
   GameManager* root = GameManager::Instance();
+  // The spawner's copy of the saved progress, already moved on past a completed
+  // league: a saved match 10 must not count as the tenth win again.
+  _currentLeague = root->EnemySpawner()->_currentLeague;
+  _currentMatch = root->EnemySpawner()->_currentMatch + 1;
   _mergeManager = root->MergeManager();
   _coinManager = root->CoinManager();
   SetOnClickListeners();

@@ -73,6 +73,9 @@ TEST_F(CameraTest, AspectFollowsTheScreenAndRaysMatchTheMatrices) {
     EXPECT_GT(w, 0) << "in front of the camera";
     EXPECT_NEAR(back.x, pixel.x, 0.05f);
     EXPECT_NEAR(back.y, pixel.y, 0.05f);
+    Vector2 direct = camera.WorldToScreenPoint(ray.GetPoint(25));
+    EXPECT_NEAR(direct.x, pixel.x, 0.05f);
+    EXPECT_NEAR(direct.y, pixel.y, 0.05f);
   }
   // The upper screen edge is half the field of view above the view axis.
   Ray top = camera.ScreenPointToRay({540, 1920});

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "CampaignTest.h"
+#include "engine/core/Screen.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/ui/UiManager.h"
+
+namespace {
+
+using engine::Vector3;
+
+using ScreensTest = CampaignTest;
+
+constexpr const char* kNormal = "UI/HomeScreen/BuyNormalButton";
+constexpr const char* kHeavy = "UI/HomeScreen/BuyHeavyButton";
+constexpr const char* kLight = "UI/HomeScreen/BuyLightButton";
+
+TEST_F(ScreensTest, ABuyButtonIsEnabledByTheBalanceAndBuyingTakesThePrice) {
+  Save({.coins = 12, .units = Vector3{1, 0, 0}});
+  Boot();
+  EXPECT_TRUE(ButtonAt(kNormal).interactable());
+  EXPECT_FALSE(ButtonAt(kHeavy).interactable());
+
+  ButtonAt(kNormal).Click();
+  EXPECT_EQ(coins(), 2);
+  EXPECT_EQ(sdk::DataCache::GetInt("coins"), 2);
+  EXPECT_EQ(scene().Find("/UI/HomeScreen/CoinsPanel/CoinsText")->GetComponent<engine::Text>()->text(), "2");
+  EXPECT_FALSE(ButtonAt(kNormal).interactable());
+  EXPECT_EQ(campaign::OwnUnits().size(), 2u);
+  EXPECT_EQ(campaign::SavedUnits(), (Vector3{2, 0, 0}));
+}
+
+TEST_F(ScreensTest, TheFastUnitStaysLockedInTheFirstLeagueWhateverTheBalance) {
+  Save({.coins = 100, .units = Vector3{1, 0, 0}});
+  Boot();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(ButtonAt(kLight).interactable()) << "balance " << coins();
+    EXPECT_TRUE(Shown("/UI/HomeScreen/FastLock"));
+    ButtonAt(kHeavy).Click();  // each purchase refreshes the buy buttons
+  }
+}
+
+TEST_F(ScreensTest, InTheSecondLeagueTheFastUnitStartsLockedAndTheNextRefreshEnablesItByBalance) {
+  Save({.coins = 40, .league = 1, .match = 3, .units = Vector3{1, 0, 0}});
+  Boot();
+  EXPECT_FALSE(ButtonAt(kLight).interactable());
+  EXPECT_TRUE(Shown("/UI/HomeScreen/FastLock"));
+  EXPECT_FALSE(Shown("/UI/HomeScreen/BuyLightButton/Price"));
+
+  ButtonAt(kNormal).Click();  // 30 left, at least fastCost
+  EXPECT_TRUE(ButtonAt(kLight).interactable());
+  EXPECT_TRUE(Shown("/UI/HomeScreen/FastLock"));
+}
+
+TEST_F(ScreensTest, TheHomeScreenShowsTheSlideOfTheCurrentMatchUntilTheMatchStarts) {
+  Save({.match = 2, .units = Vector3{1, 0, 0}});
+  Boot();
+  for (int slide = 1; slide <= 10; ++slide) {
+    std::string path = "/UI/HomeScreen/Tutorial/Slide" + std::to_string(slide);
+    EXPECT_EQ(campaign::Shown(scene(), path.c_str()), slide == 3) << path;
+  }
+  ButtonAt("UI/HomeScreen/StartButton").Click();
+  for (int slide = 1; slide <= 10; ++slide) {
+    std::string path = "/UI/HomeScreen/Tutorial/Slide" + std::to_string(slide);
+    EXPECT_FALSE(scene().Find(path)->activeSelf()) << path;
+  }
+}
+
+TEST_F(ScreensTest, TheTenthWinOpensTheNewLeagueScreenAndTheNextLeagueStartsFromOneNormalUnit) {
+  Save({.coins = 40, .league = 0, .match = 9, .units = Vector3{2, 1, 1}});
+  Boot();
+  PlayMatch(game::Team::ALLY);
+  EXPECT_FALSE(Shown("/UI/WinScreen"));
+  EXPECT_TRUE(Shown("/UI/NewLeagueScreen"));
+  EXPECT_TRUE(campaign::OwnUnits().empty());
+  EXPECT_TRUE(ButtonAt(kLight).interactable()) << "the fast unit is unlocked";
+  EXPECT_TRUE(scene().Find("/UI/HomeScreen/BuyLightButton/Price")->activeSelf());
+  EXPECT_FALSE(scene().Find("/UI/HomeScreen/FastLock")->activeSelf());
+
+  ButtonAt("UI/NewLeagueScreen/NextLeagueButton").Click();
+  Step();
+  EXPECT_FALSE(Shown("/UI/NewLeagueScreen"));
+  EXPECT_TRUE(Shown("/UI/HomeScreen"));
+  EXPECT_EQ(scene().Find("/UI/HomeScreen/CoinsPanel/CoinsText")->GetComponent<engine::Text>()->text(), "0");
+  ASSERT_EQ(campaign::OwnUnits().size(), 1u);
+  EXPECT_TRUE(campaign::IsNormalUnit(campaign::OwnUnits()[0]));
+  engine::Color first = scene().Find("/UI/HomeScreen/MatchDisplay/Match1")->GetComponent<engine::Image>()->color();
+  engine::Color second = scene().Find("/UI/HomeScreen/MatchDisplay/Match2")->GetComponent<engine::Image>()->color();
+  EXPECT_EQ(first, (engine::Color{0.98f, 0.76f, 0.18f, 1})) << "current";
+  EXPECT_EQ(second, (engine::Color{0.45f, 0.48f, 0.55f, 1})) << "not reached";
+}
+
+struct Aspect {
+  int width, height;
+  Vector3 moved;
+};
+
+class CameraAspectTest : public CampaignTest, public testing::WithParamInterface<Aspect> {
+ protected:
+  void TearDown() override { engine::Screen::SetResolution(1080, 1920); }
+};
+
+TEST_P(CameraAspectTest, ANarrowScreenMovesTheCameraBack) {
+  engine::Screen::SetResolution(GetParam().width, GetParam().height);
+  Boot();
+  Vector3 expected = Vector3{-27, 24, 0} + GetParam().moved;  // the scene's camera place
+  Vector3 at = engine::Camera::main()->transform().localPosition();
+  EXPECT_NEAR(at.x, expected.x, 1e-4f);
+  EXPECT_NEAR(at.y, expected.y, 1e-4f);
+  EXPECT_NEAR(at.z, expected.z, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CameraAspectTest,
+                         testing::Values(Aspect{550, 1000, {-2, 2, 0}}, Aspect{450, 1000, {-4, 4, 0}},
+                                         Aspect{750, 1000, {0, 0, 0}}, Aspect{500, 1000, {0, 0, 0}},
+                                         Aspect{600, 1000, {0, 0, 0}}),
+                         [](const testing::TestParamInfo<Aspect>& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+}  // namespace
