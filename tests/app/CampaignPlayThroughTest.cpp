@@ -79,8 +79,9 @@ TEST(CampaignPlayThroughTest, TheBotWinsTheFirstLeagueAndTheNewLeagueSurvivesARe
     ASSERT_EQ(units.size(), 1u);
     EXPECT_TRUE(campaign::IsNormalUnit(units[0]));
     auto* fast = engine.scene().Find("/UI/HomeScreen/BuyLightButton")->GetComponent<engine::Button>();
-    EXPECT_TRUE(fast->interactable()) << "the fast unit unlocks";
+    // Unlocked, but not for nothing: the balance is 0.
     EXPECT_FALSE(campaign::Shown(engine.scene(), "/UI/HomeScreen/FastLock"));
+    EXPECT_FALSE(fast->interactable());
   }
 
   GameSession restarted(options);

@@ -48,9 +48,9 @@ INSTANTIATE_TEST_SUITE_P(Saved, LeagueStartTest,
                                          Saved{1, 10, 0, 0, {0, 0}},    // the second league done: back to the first
                                          Saved{0, 10, 1, 0, {0.5f, 0}}  // the first league done
                                          ),
-                         [](const testing::TestParamInfo<Saved>& info) {
-                           return "League" + std::to_string(info.param.league) + "Match" +
-                                  std::to_string(info.param.match);
+                         [](const testing::TestParamInfo<Saved>& param) {
+                           return "League" + std::to_string(param.param.league) + "Match" +
+                                  std::to_string(param.param.match);
                          });
 
 TEST_F(LeagueTest, AfterTheNextLeagueButtonTheStoreHoldsMatchTenAndARestartPlaysTheNewLeague) {

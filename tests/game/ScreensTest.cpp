@@ -115,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, CameraAspectTest,
                          testing::Values(Aspect{550, 1000, {-2, 2, 0}}, Aspect{450, 1000, {-4, 4, 0}},
                                          Aspect{750, 1000, {0, 0, 0}}, Aspect{500, 1000, {0, 0, 0}},
                                          Aspect{600, 1000, {0, 0, 0}}),
-                         [](const testing::TestParamInfo<Aspect>& info) {
-                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         [](const testing::TestParamInfo<Aspect>& param) {
+                           return std::to_string(param.param.width) + "x" + std::to_string(param.param.height);
                          });
 
 }  // namespace
