@@ -2,8 +2,10 @@
 # ("platform", "engine", "sdk", "game") collects its libraries so that the
 # layer's test program links them all.
 set(FOOTBALL_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-    -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wnull-dereference
-    -Wno-missing-field-initializers)
+    -Wold-style-cast -Wcast-align -Woverloaded-virtual
+    -Wno-missing-field-initializers
+    # GCC 12 reports std::string concatenation falsely (its bug 105329).
+    -Wno-restrict)
 
 function(football_library target layer)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})

@@ -9,7 +9,13 @@ Component::~Component() = default;
 
 Transform& Component::transform() const { return _gameObject->transform(); }
 
-void Component::SetEnabled(bool enabled) { _gameObject->scene().SetComponentEnabled(*this, enabled); }
+void Component::SetEnabled(bool enabled) {
+  if (!_gameObject) {
+    _enabled = enabled;
+    return;
+  }
+  _gameObject->scene().SetComponentEnabled(*this, enabled);
+}
 
 bool Component::isActiveAndEnabled() const { return _enabled && _gameObject && _gameObject->activeInHierarchy(); }
 

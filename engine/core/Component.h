@@ -26,6 +26,7 @@ class Component : public Object {
   bool enabled() const { return _enabled; }
   void SetEnabled(bool enabled);
   bool isActiveAndEnabled() const;
+  bool isDestroyPending() const { return _destroyPending; }
 
   template <class T>
   T* GetComponent() const;

@@ -53,7 +53,10 @@ class GameObject final : public Object {
     Attach(std::move(component), true);
     return ref;
   }
-  Component& AddComponent(std::unique_ptr<Component> component) { return Attach(std::move(component), true); }
+  // Loaders attach first and run OnCreate once the whole tree is built.
+  Component& AddComponent(std::unique_ptr<Component> component, bool runCreate = true) {
+    return Attach(std::move(component), runCreate);
+  }
 
   template <class T>
   T* GetComponent() const {

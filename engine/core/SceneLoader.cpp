@@ -1,0 +1,202 @@
+#include "engine/core/SceneLoader.h"
+
+#include <vector>
+
+#include "engine/core/LayerMask.h"
+#include "engine/core/LoadContext.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace engine {
+namespace {
+
+// A component waiting for its field values until every object of the file exists.
+struct PendingFields {
+  Component* component;
+  const TypeInfo* type;
+  const platform::Json* fields;
+  std::string jsonPath;
+};
+
+struct Builder {
+  Scene& scene;
+  LoadContext context;
+  std::vector<PendingFields> pending;
+
+  const platform::Json* Member(const platform::Json& object, const char* name) {
+    auto it = object.find(name);
+    return it == object.end() ? nullptr : &*it;
+  }
+
+  template <class T>
+  T Read(const platform::Json& object, const char* name, T fallback) {
+    const platform::Json* value = Member(object, name);
+    if (!value) return fallback;
+    LoadContext::Member member(context, name);
+    FieldCodec<T>::Read(*value, fallback, context);
+    return fallback;
+  }
+
+  int ReadLayer(const platform::Json& object) {
+    const platform::Json* value = Member(object, "layer");
+    if (!value) return 0;
+    LoadContext::Member member(context, "layer");
+    if (value->is_string()) {
+      int layer = LayerMask::NameToLayer(value->get<std::string>());
+      if (layer < 0) context.Fail("a layer name from the project's layers (\"" + value->get<std::string>() + "\")");
+      return layer;
+    }
+    if (!value->is_number_integer() || value->get<int64_t>() < 0 || value->get<int64_t>() > 31) {
+      context.Fail("a layer name or a layer number in 0..31");
+    }
+    return value->get<int>();
+  }
+
+  GameObject& Create(const platform::Json& description, Transform* parent) {
+    if (!description.is_object()) context.Fail("an object description");
+    GameObject& go = scene.CreateGameObject(Read<std::string>(description, "name", "GameObject"), parent);
+    go.SetTag(Read<std::string>(description, "tag", "Untagged"));
+    go.SetLayer(ReadLayer(description));
+    go.transform().SetLocalPosition(Read<Vector3>(description, "position", Vector3::zero()));
+    go.transform().SetLocalRotation(Read<Quaternion>(description, "rotation", Quaternion::identity()));
+    go.transform().SetLocalScale(Read<Vector3>(description, "scale", Vector3::one()));
+    go.SetActive(Read<bool>(description, "active", true));
+
+    if (const platform::Json* components = Member(description, "components")) {
+      LoadContext::Member member(context, "components");
+      if (!components->is_array()) context.Fail("an array of components");
+      for (size_t i = 0; i < components->size(); ++i) {
+        LoadContext::Member item(context, i);
+        AddComponent(go, (*components)[i]);
+      }
+    }
+    if (const platform::Json* children = Member(description, "children")) {
+      LoadContext::Member member(context, "children");
+      if (!children->is_array()) context.Fail("an array of child objects");
+      for (size_t i = 0; i < children->size(); ++i) {
+        LoadContext::Member item(context, i);
+        Create((*children)[i], &go.transform());
+      }
+    }
+    return go;
+  }
+
+  void AddComponent(GameObject& go, const platform::Json& description) {
+    if (!description.is_object()) context.Fail("a component description");
+    std::string typeName;
+    {
+      const platform::Json* type = Member(description, "type");
+      LoadContext::Member member(context, "type");
+      if (!type || !type->is_string()) context.Fail("the registered class name of a component");
+      typeName = type->get<std::string>();
+    }
+    const TypeInfo* info = TypeRegistry::Instance().Find(typeName);
+    const TypeInfo* componentBase = TypeRegistry::Instance().Find<Component>();
+    if (!info || !componentBase || !info->IsA(*componentBase) || !info->factory) {
+      LoadContext::Member member(context, "type");
+      context.Fail("the registered class name of a component (\"" + typeName + "\" is not one)");
+    }
+    std::unique_ptr<Object> made = info->factory();
+    auto component = std::unique_ptr<Component>(static_cast<Component*>(made.release()));
+    component->SetEnabled(Read<bool>(description, "enabled", true));
+    Component& attached = go.AddComponent(std::move(component), false);
+    if (const platform::Json* fields = Member(description, "fields")) {
+      pending.push_back({&attached, info, fields, context.jsonPath + ".fields"});
+    }
+  }
+
+  void ApplyPending() {
+    for (const auto& p : pending) {
+      context.jsonPath = p.jsonPath;
+      TypeRegistry::Instance().ApplyFields(*p.component, *p.type, *p.fields, context);
+    }
+    context.jsonPath = "$";
+  }
+};
+
+}  // namespace
+
+void SceneLoader::LoadFile(Scene& scene, const std::filesystem::path& file) {
+  Load(scene, Resources::ParseFile(file), file.string());
+}
+
+void SceneLoader::Load(Scene& scene, const platform::Json& sceneJson, const std::string& fileName) {
+  Builder builder{scene, LoadContext{fileName, "$", &scene, nullptr}, {}};
+  std::vector<GameObject*> roots;
+  try {
+    if (!sceneJson.is_object()) builder.context.Fail("a scene object with an \"objects\" array");
+    auto objects = sceneJson.find("objects");
+    LoadContext::Member member(builder.context, "objects");
+    if (objects == sceneJson.end() || !objects->is_array()) builder.context.Fail("an array of objects");
+    for (size_t i = 0; i < objects->size(); ++i) {
+      LoadContext::Member item(builder.context, i);
+      roots.push_back(&builder.Create((*objects)[i], nullptr));
+    }
+  } catch (...) {
+    for (GameObject* root : roots) scene.MarkForDestroy(*root);
+    scene.ProcessDestroys();
+    throw;
+  }
+  try {
+    builder.ApplyPending();
+  } catch (...) {
+    for (GameObject* root : roots) scene.MarkForDestroy(*root);
+    scene.ProcessDestroys();
+    throw;
+  }
+  for (GameObject* root : roots) scene.RunCreate(*root);
+}
+
+GameObject& SceneLoader::Build(Scene& scene, const platform::Json& description, const std::string& fileName,
+                               Transform* parent) {
+  Builder builder{scene, LoadContext{fileName, "$", &scene, nullptr}, {}};
+  GameObject* root = nullptr;
+  try {
+    // The root is made first so that relative paths have something to start from.
+    root = &builder.Create(description, parent);
+    builder.context.root = root;
+    builder.ApplyPending();
+  } catch (...) {
+    if (root) {
+      scene.MarkForDestroy(*root);
+      scene.ProcessDestroys();
+    }
+    throw;
+  }
+  return *root;
+}
+
+platform::Json SceneLoader::Describe(const GameObject& root) {
+  SaveContext context{&root};
+  std::function<platform::Json(const GameObject&)> describe = [&](const GameObject& go) {
+    const Transform& t = go.transform();
+    platform::Json d = platform::Json::object();
+    d["name"] = go.name();
+    d["tag"] = go.tag();
+    d["layer"] = go.layer();
+    d["active"] = go.activeSelf();
+    d["position"] = FieldCodec<Vector3>::Write(t.localPosition(), context);
+    d["rotation"] = {t.localRotation().x, t.localRotation().y, t.localRotation().z, t.localRotation().w};
+    d["scale"] = FieldCodec<Vector3>::Write(t.localScale(), context);
+    platform::Json components = platform::Json::array();
+    for (const auto& c : go.components()) {
+      if (c->isDestroyPending()) continue;
+      const TypeInfo* info = TypeRegistry::Instance().Find(typeid(*c));
+      if (!info) throw std::logic_error("cannot copy an unregistered component of '" + go.name() + "'");
+      components.push_back({{"type", info->fullName},
+                            {"enabled", c->enabled()},
+                            {"fields", TypeRegistry::Instance().DescribeFields(*c, *info, context)}});
+    }
+    d["components"] = std::move(components);
+    platform::Json children = platform::Json::array();
+    for (const Transform* child : t.children()) {
+      if (!child->gameObject().isDestroyPending()) children.push_back(describe(child->gameObject()));
+    }
+    d["children"] = std::move(children);
+    return d;
+  };
+  return describe(root);
+}
+
+}  // namespace engine
