@@ -1,8 +1,10 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/core/Application.h"
 #include "engine/core/SafeCall.h"
@@ -12,6 +14,7 @@ namespace engine {
 namespace {
 
 Engine* g_current = nullptr;
+std::atomic<std::thread::id> g_mainThread;
 // A long hitch (a debugger stop, a slow load) counts as at most this much game time.
 constexpr float kMaximumDeltaTime = 1.0f / 3.0f;
 
@@ -38,6 +41,7 @@ Engine::Engine() : _scene(std::make_unique<Scene>(*this)) {
   Time::Reset();
   Application::ResetState();
   g_current = this;
+  g_mainThread = std::this_thread::get_id();
 }
 
 Engine::~Engine() {
@@ -54,6 +58,8 @@ Engine& Engine::Current() {
 }
 
 bool Engine::HasCurrent() { return g_current != nullptr; }
+
+bool Engine::IsMainThread() { return g_mainThread.load() == std::this_thread::get_id(); }
 
 void Engine::AddStartupHook(StartupPhase phase, std::function<void()> hook) {
   StartupHooks().emplace_back(phase, std::move(hook));
