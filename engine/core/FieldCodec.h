@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -198,6 +199,24 @@ struct FieldCodec<std::vector<T>> {
       FieldCodec<T>::Read(j[i], items[i], c);
     }
     v = std::move(items);
+  }
+};
+
+// Null reads as absent; an absent value is written as null.
+template <class T>
+struct FieldCodec<std::optional<T>> {
+  static constexpr const char* name = FieldCodec<T>::name;
+  static platform::Json Write(const std::optional<T>& v, const SaveContext& c) {
+    return v ? FieldCodec<T>::Write(*v, c) : platform::Json(nullptr);
+  }
+  static void Read(const platform::Json& j, std::optional<T>& v, LoadContext& c) {
+    if (j.is_null()) {
+      v.reset();
+      return;
+    }
+    T value{};
+    FieldCodec<T>::Read(j, value, c);
+    v = std::move(value);
   }
 };
 
