@@ -30,7 +30,7 @@ void RequireAction(bool present) {
 }  // namespace
 
 void MainThreadExecutor::Register() {
-  engine::TypeRegistry::Instance().Register<MainThreadExecutor, engine::Component>("Shell.MainThreadExecutor");
+  engine::TypeRegistry::Instance().Register<MainThreadExecutor, engine::Component>("Sdk.Cloud.MainThreadExecutor");
 }
 
 void MainThreadExecutor::initMainThread(bool visible) {

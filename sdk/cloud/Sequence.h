@@ -1,7 +1,9 @@
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -40,15 +42,24 @@ class Sequence : public std::enable_shared_from_this<Sequence> {
   void RunOn(engine::Component& host, float initialDelay, float repeateRate, int numberOfRepeat);
   bool IsRunning() const { return _isRunning; }
 
-  // One-step sequences started at once.
+  // One-step sequences started at once. RunRepeat also takes a routine
+  // factory (a callable returning engine::Routine), called for every pass.
   static std::shared_ptr<Sequence> Run(Action step, float delay);
   static std::shared_ptr<Sequence> Run(engine::Routine step, float delay);
-  static std::shared_ptr<Sequence> RunRepeat(Action step, int numberOfRepeat, float initialDelay, float repeateRate);
   static std::shared_ptr<Sequence> RunRepeat(engine::Routine step, int numberOfRepeat, float initialDelay,
                                              float repeateRate);
-  // The factory makes a new routine for every pass.
-  static std::shared_ptr<Sequence> RunRepeat(RoutineFactory step, int numberOfRepeat, float initialDelay,
-                                             float repeateRate);
+  template <class F>
+    requires std::invocable<F>
+  static std::shared_ptr<Sequence> RunRepeat(F step, int numberOfRepeat, float initialDelay, float repeateRate) {
+    auto sequence = Create();
+    if constexpr (std::is_same_v<std::invoke_result_t<F>, engine::Routine>) {
+      sequence->_steps.push_back(RoutineFactory(std::move(step)));
+    } else {
+      sequence->AddAction(Action(std::move(step)));
+    }
+    sequence->RunRepeat(numberOfRepeat, initialDelay, repeateRate);
+    return sequence;
+  }
 
  private:
   Sequence() = default;
