@@ -1,0 +1,8 @@
+#pragma once
+
+namespace sdk {
+
+// Which data set a key or a backend call belongs to.
+enum class ENVIRONMENT { PRODUCTION = 0, LOCAL = 1 };
+
+}  // namespace sdk
