@@ -11,6 +11,7 @@
 
 #include "platform/json/JsonNode.h"
 #include "platform/json/JsonRecord.h"
+#include "sdk/data/JSONExtensions.h"
 #include "sdk/console/TextForm.h"
 #include "sdk/services/TypesGetter.h"
 
@@ -35,7 +36,7 @@ class DictionnaryExtensions {
   }
 
   // One member per key holding an array of each item's ToJSON().
-  template <class T>
+  template <JsonRecordType T>
   static JsonNode ConvertToJSON(const std::map<std::string, std::vector<std::shared_ptr<T>>>* map) {
     if (!map) return {};
     JsonNode object = JsonNode::Object();
