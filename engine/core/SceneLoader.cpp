@@ -23,6 +23,13 @@ struct Builder {
   Scene& scene;
   LoadContext context;
   std::vector<PendingFields> pending;
+  Transform* topParent = nullptr;   // where the trees of this build hang
+  std::vector<GameObject*> roots;  // every tree started, so a failure can take it away
+
+  void Discard() {
+    for (GameObject* root : roots) scene.MarkForDestroy(*root);
+    scene.ProcessDestroys();
+  }
 
   const platform::Json* Member(const platform::Json& object, const char* name) {
     auto it = object.find(name);
@@ -55,7 +62,9 @@ struct Builder {
 
   GameObject& Create(const platform::Json& description, Transform* parent) {
     if (!description.is_object()) context.Fail("an object description");
-    GameObject& go = scene.CreateGameObject(Read<std::string>(description, "name", "GameObject"), parent);
+    GameObject& go = scene.CreateGameObject("GameObject", parent);
+    if (parent == topParent) roots.push_back(&go);
+    go.SetName(Read<std::string>(description, "name", "GameObject"));
     go.SetTag(Read<std::string>(description, "tag", "Untagged"));
     go.SetLayer(ReadLayer(description));
     go.transform().SetLocalPosition(Read<Vector3>(description, "position", Vector3::zero()));
@@ -122,46 +131,36 @@ void SceneLoader::LoadFile(Scene& scene, const std::filesystem::path& file) {
 }
 
 void SceneLoader::Load(Scene& scene, const platform::Json& sceneJson, const std::string& fileName) {
-  Builder builder{scene, LoadContext{fileName, "$", &scene, nullptr}, {}};
-  std::vector<GameObject*> roots;
+  Builder builder{scene, LoadContext{fileName, "$", &scene, nullptr}, {}, nullptr, {}};
   try {
     if (!sceneJson.is_object()) builder.context.Fail("a scene object with an \"objects\" array");
     auto objects = sceneJson.find("objects");
-    LoadContext::Member member(builder.context, "objects");
-    if (objects == sceneJson.end() || !objects->is_array()) builder.context.Fail("an array of objects");
-    for (size_t i = 0; i < objects->size(); ++i) {
-      LoadContext::Member item(builder.context, i);
-      roots.push_back(&builder.Create((*objects)[i], nullptr));
+    {
+      LoadContext::Member member(builder.context, "objects");
+      if (objects == sceneJson.end() || !objects->is_array()) builder.context.Fail("an array of objects");
+      for (size_t i = 0; i < objects->size(); ++i) {
+        LoadContext::Member item(builder.context, i);
+        builder.Create((*objects)[i], nullptr);
+      }
     }
-  } catch (...) {
-    for (GameObject* root : roots) scene.MarkForDestroy(*root);
-    scene.ProcessDestroys();
-    throw;
-  }
-  try {
     builder.ApplyPending();
   } catch (...) {
-    for (GameObject* root : roots) scene.MarkForDestroy(*root);
-    scene.ProcessDestroys();
+    builder.Discard();
     throw;
   }
-  for (GameObject* root : roots) scene.RunCreate(*root);
+  for (GameObject* root : builder.roots) scene.RunCreate(*root);
 }
 
 GameObject& SceneLoader::Build(Scene& scene, const platform::Json& description, const std::string& fileName,
                                Transform* parent) {
-  Builder builder{scene, LoadContext{fileName, "$", &scene, nullptr}, {}};
+  Builder builder{scene, LoadContext{fileName, "$", &scene, nullptr}, {}, parent, {}};
   GameObject* root = nullptr;
   try {
-    // The root is made first so that relative paths have something to start from.
     root = &builder.Create(description, parent);
     builder.context.root = root;
     builder.ApplyPending();
   } catch (...) {
-    if (root) {
-      scene.MarkForDestroy(*root);
-      scene.ProcessDestroys();
-    }
+    builder.Discard();
     throw;
   }
   return *root;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+class BoxCollider final : public Collider {
+ public:
+  Vector3 size() const { return _size; }
+  void SetSize(Vector3 size);  // each side >= 0, else std::invalid_argument
+
+  Shape ScaledShape(const Vector3& scale) const override;
+
+  static void Register();
+
+ private:
+  Vector3 _size = Vector3::one();
+};
+
+}  // namespace engine

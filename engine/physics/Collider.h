@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/core/Vector3.h"
+
+namespace engine {
+
+class Rigidbody;
+
+// Base of the collider shapes. A collider on an object with a Rigidbody (or
+// below one) is part of that body; any other collider is static and follows
+// its transform. A trigger has no contact response: it raises OnTriggerEnter
+// and OnTriggerExit on both objects instead of the collision hooks. Sizes are
+// in the object's local space and scale with it.
+class Collider : public Component {
+ public:
+  // The shape in world scale, placed at `center` from the object's origin.
+  struct Shape {
+    enum class Kind { Box, Sphere, Capsule };
+    Kind kind = Kind::Box;
+    Vector3 halfExtents;  // Box
+    float radius = 0;     // Sphere, Capsule
+    float height = 0;     // Capsule, caps included
+    int axis = 1;         // Capsule: 0 x, 1 y, 2 z
+    Vector3 center;
+    bool operator==(const Shape&) const = default;
+  };
+
+  bool isTrigger() const { return _isTrigger; }
+  void SetTrigger(bool trigger);
+  Vector3 center() const { return _center; }
+  void SetCenter(Vector3 center) { _center = center; }
+
+  // The Rigidbody in the world this collider belongs to, or null (static, or a trigger).
+  Rigidbody* attachedRigidbody() const;
+
+  virtual Shape ScaledShape(const Vector3& scale) const = 0;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  static void Register();
+
+ private:
+  friend class PhysicsWorld;
+
+  bool _isTrigger = false;
+  Vector3 _center;
+  uint64_t _physicsId = 0;  // registration order in the world; 0 while not in it
+};
+
+}  // namespace engine
