@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -166,14 +165,12 @@ TEST_F(DataCacheRecordsTest, LocalRecordsUseTheirOwnKeys) {
 }
 
 TEST_F(DataCacheRecordsTest, ManyThreadsWriteWhileTheMainThreadReads) {
-  std::atomic<bool> done{false};
   std::vector<std::thread> writers;
   for (int t = 0; t < 4; ++t) {
-    writers.emplace_back([t, &done] {
+    writers.emplace_back([t] {
       for (int i = 0; i < 200; ++i) {
         DataCache::CacheValue("thread_" + std::to_string(t), i, -1, TIME_UNIT::Milliseconds, false);
       }
-      (void)done;
     });
   }
   for (int frame = 0; frame < 20; ++frame) {
