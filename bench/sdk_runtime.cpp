@@ -1,15 +1,13 @@
-// Main-thread executor throughput and cached-record cost.
+// Main-thread executor throughput.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <thread>
 #include <vector>
 
-#include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/HeadlessRunner.h"
-#include "sdk/cloud/MainThreadExecutor.h"
-#include "sdk/data/DataCache.h"
+#include "sdk/services/MainThreadExecutor.h"
 
 namespace {
 
@@ -38,19 +36,6 @@ void BM_ExecutorFourProducers(benchmark::State& state) {
   state.SetItemsProcessed(total);
 }
 BENCHMARK(BM_ExecutorFourProducers)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// One record write (on the main thread, so stored at once) and one read of it.
-void BM_CachedRecordWriteAndRead(benchmark::State& state) {
-  engine::Engine engine;
-  engine::Debug::SetStderrEnabled(false);
-  platform::JsonNode payload = platform::JsonNode::Parse(R"({"name":"Ana","level":12,"tags":["a","b"]})");
-  for (auto _ : state) {
-    sdk::DataCache::CacheJSONObject("bench_record", payload, -1, sdk::TIME_UNIT::Milliseconds, true);
-    benchmark::DoNotOptimize(sdk::DataCache::GetJSONObject("bench_record"));
-  }
-  sdk::DataCache::RemoveOne("bench_record");
-}
-BENCHMARK(BM_CachedRecordWriteAndRead)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

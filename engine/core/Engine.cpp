@@ -92,18 +92,26 @@ void Engine::Step(float deltaSeconds, float realSeconds) {
   Time::_deltaTime = delta * Time::_timeScale;
   Time::_time += Time::_deltaTime;
 
-  for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->BeginFrame();
+  ForEachModule([&](EngineModule& m) { m.BeginFrame(); });
   RunFixedSteps();
   _scene->RunStarts();
   _scene->ForEachRunning([](Component& c) { SafeCall(c, "OnUpdate", [&] { c.OnUpdate(); }); });
-  for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->Update(Time::_deltaTime);
+  ForEachModule([&](EngineModule& m) { m.Update(Time::_deltaTime); });
   ResumeRoutines();
   _scene->ForEachRunning([](Component& c) { SafeCall(c, "OnLateUpdate", [&] { c.OnLateUpdate(); }); });
-  for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->LateUpdate();
+  ForEachModule([&](EngineModule& m) { m.LateUpdate(); });
   _scene->ProcessDestroys();
   _scene->ProcessReload();
   SweepRoutines();
-  for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->EndFrame();
+  ForEachModule([&](EngineModule& m) { m.EndFrame(); });
+}
+
+void Engine::ForEachModule(const std::function<void(EngineModule&)>& hook) {
+  // A module made during the walk joins from the next phase on.
+  std::vector<EngineModule*> modules;
+  modules.reserve(_modules.size());
+  for (auto& m : _modules) modules.push_back(m.get());
+  for (EngineModule* m : modules) hook(*m);
 }
 
 void Engine::RunFixedSteps() {
@@ -114,7 +122,7 @@ void Engine::RunFixedSteps() {
     Time::_fixedTime += step;
     Time::_inFixedStep = true;
     _scene->ForEachRunning([](Component& c) { SafeCall(c, "OnFixedUpdate", [&] { c.OnFixedUpdate(); }); });
-    for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->FixedStep(static_cast<float>(step));
+    ForEachModule([&](EngineModule& m) { m.FixedStep(static_cast<float>(step)); });
     Time::_inFixedStep = false;
   }
 }

@@ -84,6 +84,7 @@ class Engine {
   };
 
   void AddModule(std::type_index type, std::unique_ptr<EngineModule> module);
+  void ForEachModule(const std::function<void(EngineModule&)>& hook);
   void RunFixedSteps();
   void ResumeRoutines();
   void Resume(RunningRoutine& routine);

@@ -1,15 +1,19 @@
 #include "support/EngineTest.h"
 
+#include "engine/prefs/PreferenceStore.h"
+
 namespace testing_support {
 
 EngineTest::EngineTest() : engine(std::make_unique<engine::Engine>()) {
   _listener = engine::Debug::AddListener([this](const std::string& message, const std::string&, engine::LogLevel level) {
     log.push_back({level, message});
   });
+  engine::PreferenceStore::Open(dataFolder.path());
 }
 
 EngineTest::~EngineTest() {
   engine.reset();
+  engine::PreferenceStore::Close();
   engine::Debug::RemoveListener(_listener);
 }
 

@@ -10,11 +10,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/Scene.h"
+#include "support/TempDir.h"
 
 namespace testing_support {
 
 // A fresh engine per test, stepped headless at 60 frames a second, with the
-// engine log captured.
+// engine log captured and the preference store on a temporary data folder.
 class EngineTest : public ::testing::Test {
  protected:
   EngineTest();
@@ -30,6 +31,7 @@ class EngineTest : public ::testing::Test {
     std::string message;
   };
   std::vector<Line> log;
+  TempDir dataFolder;
   std::unique_ptr<engine::Engine> engine;
 
  private:

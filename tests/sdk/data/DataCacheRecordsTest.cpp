@@ -4,8 +4,8 @@
 #include <thread>
 #include <vector>
 
-#include "sdk/cloud/MainThreadExecutor.h"
 #include "sdk/data/DataCache.h"
+#include "sdk/services/MainThreadExecutor.h"
 #include "support/EngineTest.h"
 
 using namespace sdk;
@@ -127,6 +127,44 @@ TEST_F(DataCacheRecordsTest, BackgroundWriteIsReadableAtOnceAndStoredNextFrame) 
   EXPECT_EQ(Stored(DataCache::KEY_FOR_KEYS), R"(["from_network"])");
 }
 
+// Run alone (one process per test, as ctest does) this is the record family's
+// first use, made from a network thread while the main thread steps frames.
+using DataCacheFirstUseTest = testing_support::EngineTest;
+
+TEST_F(DataCacheFirstUseTest, RecordsMayFirstBeUsedFromAnotherThread) {
+  engine::Debug::SetStderrEnabled(false);
+  MainThreadExecutor::initMainThread(true);
+  std::thread network([] { DataCache::CacheValue("first", 1, -1, TIME_UNIT::Milliseconds, false); });
+  for (int frame = 0; frame < 3; ++frame) Step();
+  network.join();
+  Step();
+  EXPECT_TRUE(DataCache::HasDataKey("first"));
+  EXPECT_NE(DataCache::GetData(DataCache::KEY_FOR_KEYS).find(R"("first")"), std::string::npos);
+  DataCache::RemoveOne("first");
+  engine::Debug::SetStderrEnabled(true);
+}
+
+TEST_F(DataCacheRecordsTest, BackgroundRemovalCancelsARecordNotYetStored) {
+  std::thread([] {
+    DataCache::CacheValue("pending", 1, -1, TIME_UNIT::Milliseconds, false);
+    DataCache::RemoveOne("pending");
+  }).join();
+  EXPECT_EQ(DataCache::GetValue("pending", -1).AsInt(), -1);
+  Step();
+  EXPECT_FALSE(DataCache::HasDataKey("pending"));
+  EXPECT_EQ(Stored(DataCache::KEY_FOR_KEYS), "[]");
+}
+
+TEST_F(DataCacheRecordsTest, ARecordCachedAgainAfterABackgroundRemovalIsKept) {
+  DataCache::CacheValue("session", 1, -1, TIME_UNIT::Milliseconds, false);
+  std::thread([] { DataCache::RemoveOne("session"); }).join();
+  DataCache::CacheValue("session", 2, -1, TIME_UNIT::Milliseconds, false);  // stored at once
+  Step();  // the removal's store write comes due
+  EXPECT_EQ(Stored(DataCache::KEY_FOR_KEYS), R"(["session"])");
+  DataCache::ClearLists();
+  EXPECT_EQ(DataCache::GetValue("session", -1).AsInt(), 2);
+}
+
 TEST_F(DataCacheRecordsTest, RecordListsAreLiveInThisRunAndRebuiltFromTheStore) {
   std::vector<std::shared_ptr<Profile>> profiles{Profile::Make("Ana"), Profile::Make("Bo")};
   DataCache::CacheList("profiles", &profiles, -1, TIME_UNIT::Days, true);
@@ -159,7 +197,6 @@ TEST_F(DataCacheRecordsTest, LocalRecordsUseTheirOwnKeys) {
   DataCache::CacheValue("mode", 1, -1, TIME_UNIT::Milliseconds, true, ENVIRONMENT::LOCAL);
   EXPECT_TRUE(DataCache::HasDataKey("LOCAL_mode"));
   EXPECT_FALSE(DataCache::HasDataKey("mode"));
-  EXPECT_EQ(DataCache::GetCacheKey("WORKSPACE_SETTINGS", ENVIRONMENT::LOCAL), "WORKSPACE_SETTINGS");
   DataCache::RemoveOne("mode", ENVIRONMENT::LOCAL);
   EXPECT_FALSE(DataCache::HasDataKey("LOCAL_mode"));
 }

@@ -1,4 +1,4 @@
-#include "sdk/cloud/MainThreadExecutor.h"
+#include "sdk/services/MainThreadExecutor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sdk/cloud/PromiseExtensions.h"
+#include "sdk/services/PromiseExtensions.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #include "platform/promise/Promise.h"
-#include "sdk/cloud/MainThreadExecutor.h"
+#include "sdk/services/MainThreadExecutor.h"
 
 namespace sdk {
 

@@ -1,4 +1,4 @@
-#include "sdk/cloud/Sequence.h"
+#include "sdk/services/Sequence.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/Time.h"
-#include "sdk/cloud/MainThreadExecutor.h"
+#include "sdk/services/MainThreadExecutor.h"
 #include "support/EngineTest.h"
 
 using namespace sdk;

@@ -1,12 +1,12 @@
-#include "sdk/cloud/Sequence.h"
+#include "sdk/services/Sequence.h"
 
 #include <exception>
 #include <string>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
-#include "sdk/cloud/MainThreadExecutor.h"
 #include "sdk/console/ShellLog.h"
+#include "sdk/services/MainThreadExecutor.h"
 
 namespace sdk {
 namespace {

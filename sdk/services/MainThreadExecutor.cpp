@@ -1,4 +1,4 @@
-#include "sdk/cloud/MainThreadExecutor.h"
+#include "sdk/services/MainThreadExecutor.h"
 
 #include <exception>
 #include <stdexcept>
@@ -7,7 +7,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/TypeRegistry.h"
-#include "sdk/cloud/Sequence.h"
+#include "sdk/services/Sequence.h"
 
 namespace sdk {
 namespace {
@@ -30,7 +30,7 @@ void RequireAction(bool present) {
 }  // namespace
 
 void MainThreadExecutor::Register() {
-  engine::TypeRegistry::Instance().Register<MainThreadExecutor, engine::Component>("Sdk.Cloud.MainThreadExecutor");
+  engine::TypeRegistry::Instance().Register<MainThreadExecutor, engine::Component>("Sdk.Services.MainThreadExecutor");
 }
 
 void MainThreadExecutor::initMainThread(bool visible) {

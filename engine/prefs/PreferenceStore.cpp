@@ -1,0 +1,374 @@
+#include "engine/prefs/PreferenceStore.h"
+
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <variant>
+
+#include "engine/core/Application.h"
+#include "engine/core/Debug.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Value = std::variant<int32_t, float, std::string>;
+using Values = std::map<std::string, Value, std::less<>>;
+
+// Written into every store file, so that some other program's database in the
+// folder is not taken for a store.
+constexpr int kApplicationId = 0x46425046;
+constexpr int kSchemaVersion = 1;
+
+// A failure of the store file. `unreadable` when the file itself is bad (it is
+// then moved aside); otherwise the folder, the disk or another process is in
+// the way and the file is left alone.
+class StoreError : public std::runtime_error {
+ public:
+  StoreError(const std::string& what, bool isUnreadable) : std::runtime_error(what), unreadable(isUnreadable) {}
+  bool unreadable;
+};
+
+struct Store {
+  std::mutex mutex;  // guards every member
+  bool opened = false;
+  fs::path file;
+  sqlite3* db = nullptr;  // null while the values last for the run only
+  Values values;
+  std::map<std::string, std::optional<Value>, std::less<>> pending;  // no value: deleted
+};
+
+Store& TheStore() {
+  static Store store;
+  return store;
+}
+
+bool IsUnreadable(int code) {
+  switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_FULL:
+    case SQLITE_NOMEM:
+      return false;
+    default:
+      return true;
+  }
+}
+
+[[noreturn]] void Fail(sqlite3* db, int code) {
+  throw StoreError(db ? sqlite3_errmsg(db) : sqlite3_errstr(code), IsUnreadable(code));
+}
+
+void Exec(sqlite3* db, const char* sql) {
+  int code = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+  if (code != SQLITE_OK) Fail(db, code);
+}
+
+using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+
+Statement Prepare(sqlite3* db, const char* sql) {
+  sqlite3_stmt* statement = nullptr;
+  int code = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+  if (code != SQLITE_OK) Fail(db, code);
+  return Statement(statement, &sqlite3_finalize);
+}
+
+// Steps once; true while a row is there.
+bool Step(sqlite3* db, sqlite3_stmt* statement) {
+  int code = sqlite3_step(statement);
+  if (code == SQLITE_ROW) return true;
+  if (code != SQLITE_DONE) Fail(db, code);
+  return false;
+}
+
+int QueryInt(sqlite3* db, const char* sql) {
+  Statement statement = Prepare(db, sql);
+  return Step(db, statement.get()) ? sqlite3_column_int(statement.get(), 0) : 0;
+}
+
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+  return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column))) : std::string();
+}
+
+// The bound text must outlive the step (SQLITE_STATIC): keys and values are
+// owned by the store's maps.
+void BindText(sqlite3* db, sqlite3_stmt* statement, int index, const std::string& text) {
+  int code = sqlite3_bind_text64(statement, index, text.data(), text.size(), nullptr, SQLITE_UTF8);
+  if (code != SQLITE_OK) Fail(db, code);
+}
+
+void BindValue(sqlite3* db, sqlite3_stmt* statement, int index, const Value& value) {
+  int code = SQLITE_OK;
+  if (const auto* i = std::get_if<int32_t>(&value)) {
+    code = sqlite3_bind_int(statement, index, *i);
+  } else if (const auto* f = std::get_if<float>(&value)) {
+    // SQLite has no NaN: it is kept as NULL and read back as NaN.
+    code = std::isnan(*f) ? sqlite3_bind_null(statement, index) : sqlite3_bind_double(statement, index, *f);
+  } else {
+    BindText(db, statement, index, std::get<std::string>(value));
+  }
+  if (code != SQLITE_OK) Fail(db, code);
+}
+
+Value ReadValue(sqlite3_stmt* statement, int column) {
+  switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER: {
+      sqlite3_int64 i = sqlite3_column_int64(statement, column);
+      if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max()) {
+        throw StoreError("an integer value is out of range", true);
+      }
+      return static_cast<int32_t>(i);
+    }
+    case SQLITE_FLOAT: return static_cast<float>(sqlite3_column_double(statement, column));
+    case SQLITE_NULL: return std::numeric_limits<float>::quiet_NaN();
+    case SQLITE_TEXT: return ColumnText(statement, column);
+    default: throw StoreError("a value has an unknown type", true);
+  }
+}
+
+// Opens the store file (a new file gets the schema) and reads every value.
+sqlite3* OpenFile(const fs::path& file, Values& values) {
+  sqlite3* raw = nullptr;
+  int code = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> db(raw, &sqlite3_close_v2);
+  if (code != SQLITE_OK) Fail(db.get(), code);
+  sqlite3_busy_timeout(db.get(), 1000);
+  Exec(db.get(), "PRAGMA journal_mode=WAL");
+  Exec(db.get(), "PRAGMA synchronous=FULL");
+
+  Statement check = Prepare(db.get(), "PRAGMA quick_check");
+  std::string verdict = Step(db.get(), check.get()) ? ColumnText(check.get(), 0) : std::string();
+  if (verdict != "ok") throw StoreError("integrity check: " + verdict, true);
+  check.reset();
+
+  if (QueryInt(db.get(), "SELECT count(*) FROM sqlite_schema") == 0) {
+    Exec(db.get(),
+         ("BEGIN; CREATE TABLE preference(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+          " PRAGMA application_id=" + std::to_string(kApplicationId) +
+          "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; COMMIT")
+             .c_str());
+  } else if (QueryInt(db.get(), "PRAGMA application_id") != kApplicationId ||
+             QueryInt(db.get(), "PRAGMA user_version") != kSchemaVersion) {
+    throw StoreError("not a preference store of this version", true);
+  }
+
+  Statement rows = Prepare(db.get(), "SELECT key, value FROM preference");
+  while (Step(db.get(), rows.get())) values.insert_or_assign(ColumnText(rows.get(), 0), ReadValue(rows.get(), 1));
+  rows.reset();
+  return db.release();
+}
+
+// "preferences.db.unreadable-<milliseconds since 1970>", with the file's
+// journal beside it: a journal left next to a fresh store would be replayed
+// into it.
+fs::path MoveAside(const fs::path& file, std::error_code& failed) {
+  auto now = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
+  fs::path aside = file;
+  aside += ".unreadable-" + std::to_string(now.count());
+  fs::rename(file, aside, failed);
+  if (failed) return aside;
+  for (const char* suffix : {"-wal", "-shm"}) {
+    fs::path from = file, to = aside;
+    from += suffix;
+    to += suffix;
+    if (fs::exists(from)) fs::rename(from, to, failed);
+    if (failed) return aside;
+  }
+  return aside;
+}
+
+// The open store file, or a fresh one in place of an unreadable file; null,
+// after an error line, when the folder cannot hold a store.
+sqlite3* OpenOrRecover(const fs::path& file, Values& values) {
+  const std::string name = file.string();
+  const std::string runOnly = "; values last for this run only";
+  std::error_code failed;
+  fs::create_directories(file.parent_path(), failed);
+  if (failed) {
+    Debug::LogError("Preference store " + name + " cannot be used (" + failed.message() + ")" + runOnly);
+    return nullptr;
+  }
+  try {
+    return OpenFile(file, values);
+  } catch (const StoreError& e) {
+    values.clear();
+    if (!e.unreadable) {
+      Debug::LogError("Preference store " + name + " cannot be used (" + e.what() + ")" + runOnly);
+      return nullptr;
+    }
+    fs::path aside = MoveAside(file, failed);
+    if (failed) {
+      Debug::LogError("Preference store " + name + " could not be read (" + e.what() + ") nor moved to " +
+                      aside.string() + " (" + failed.message() + ")" + runOnly);
+      return nullptr;
+    }
+    Debug::LogError("Preference store " + name + " could not be read (" + e.what() + "); moved it to " +
+                    aside.string() + " and started a fresh store");
+  }
+  try {
+    return OpenFile(file, values);
+  } catch (const StoreError& e) {
+    values.clear();
+    Debug::LogError("Preference store " + name + ": a fresh store cannot be made (" + e.what() + ")" + runOnly);
+    return nullptr;
+  }
+}
+
+void FlushLocked(Store& store) {
+  if (!store.db || store.pending.empty()) return;
+  try {
+    Statement upsert = Prepare(store.db,
+                               "INSERT INTO preference(key, value) VALUES(?1, ?2)"
+                               " ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+    Statement erase = Prepare(store.db, "DELETE FROM preference WHERE key = ?1");
+    Exec(store.db, "BEGIN IMMEDIATE");
+    for (const auto& [key, change] : store.pending) {
+      sqlite3_stmt* statement = change ? upsert.get() : erase.get();
+      BindText(store.db, statement, 1, key);
+      if (change) BindValue(store.db, statement, 2, *change);
+      Step(store.db, statement);
+      sqlite3_reset(statement);
+    }
+    Exec(store.db, "COMMIT");
+    store.pending.clear();
+  } catch (const StoreError& e) {
+    sqlite3_exec(store.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    Debug::LogError("Preference store " + store.file.string() + ": flush failed (" + e.what() +
+                    "); the changes stay pending");
+  }
+}
+
+void CloseLocked(Store& store) {
+  FlushLocked(store);
+  sqlite3_close_v2(store.db);
+  store.db = nullptr;
+  store.values.clear();
+  store.pending.clear();
+  store.opened = false;
+}
+
+// Registered at start-up on the main thread: the store may first be opened
+// from any thread, and the application's listeners are main-thread state.
+// Quitting flushes an open store and opens none.
+const int g_quitListener = Application::AddQuitListener([] {
+  Store& store = TheStore();
+  std::lock_guard lock(store.mutex);
+  FlushLocked(store);
+});
+
+void OpenLocked(Store& store, const fs::path& folder) {
+  CloseLocked(store);
+  store.opened = true;
+  store.file = PreferenceStore::FilePath(folder);
+  store.db = OpenOrRecover(store.file, store.values);
+}
+
+// The store, held under its lock, opened on the default folder when nothing
+// opened it.
+struct LockedStore {
+  std::unique_lock<std::mutex> lock;
+  Store& store;
+};
+
+LockedStore Use() {
+  Store& store = TheStore();
+  std::unique_lock lock(store.mutex);
+  if (!store.opened) OpenLocked(store, PreferenceStore::DefaultFolder());
+  return {std::move(lock), store};
+}
+
+void Put(std::string_view key, Value value) {
+  auto [lock, store] = Use();
+  if (auto it = store.pending.find(key); it != store.pending.end()) {
+    it->second = value;
+  } else {
+    store.pending.emplace(std::string(key), value);
+  }
+  if (auto it = store.values.find(key); it != store.values.end()) {
+    it->second = std::move(value);
+  } else {
+    store.values.emplace(std::string(key), std::move(value));
+  }
+}
+
+template <class T, class D>
+T Get(std::string_view key, D defaultValue) {
+  auto [lock, store] = Use();
+  auto it = store.values.find(key);
+  if (it == store.values.end()) return T(defaultValue);
+  const T* value = std::get_if<T>(&it->second);
+  return value ? *value : T(defaultValue);
+}
+
+}  // namespace
+
+fs::path PreferenceStore::DefaultFolder() {
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  if (dataHome && fs::path(dataHome).is_absolute()) return fs::path(dataHome) / "football";
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) {
+    const passwd* user = getpwuid(getuid());
+    home = user ? user->pw_dir : ".";
+  }
+  return fs::path(home) / ".local" / "share" / "football";
+}
+
+fs::path PreferenceStore::FilePath(const fs::path& folder) { return folder / "preferences.db"; }
+
+void PreferenceStore::Open(const fs::path& folder) {
+  Store& store = TheStore();
+  std::lock_guard lock(store.mutex);
+  OpenLocked(store, folder);
+}
+
+void PreferenceStore::Close() {
+  Store& store = TheStore();
+  std::lock_guard lock(store.mutex);
+  CloseLocked(store);
+}
+
+void PreferenceStore::SetInt(std::string_view key, int32_t value) { Put(key, value); }
+void PreferenceStore::SetFloat(std::string_view key, float value) { Put(key, value); }
+void PreferenceStore::SetString(std::string_view key, std::string_view value) { Put(key, std::string(value)); }
+
+int32_t PreferenceStore::GetInt(std::string_view key, int32_t defaultValue) { return Get<int32_t>(key, defaultValue); }
+float PreferenceStore::GetFloat(std::string_view key, float defaultValue) { return Get<float>(key, defaultValue); }
+std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) {
+  return Get<std::string>(key, defaultValue);
+}
+
+bool PreferenceStore::HasKey(std::string_view key) {
+  auto [lock, store] = Use();
+  return store.values.contains(key);
+}
+
+void PreferenceStore::DeleteKey(std::string_view key) {
+  auto [lock, store] = Use();
+  auto it = store.values.find(key);
+  if (it == store.values.end()) return;
+  store.pending.insert_or_assign(it->first, std::nullopt);
+  store.values.erase(it);
+}
+
+void PreferenceStore::Flush() {
+  auto [lock, store] = Use();
+  FlushLocked(store);
+}
+
+}  // namespace engine

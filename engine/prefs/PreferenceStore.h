@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// The device's local preference store: 32-bit integers, 32-bit floats and
+// strings under string keys, held in memory and written to one SQLite file in
+// the data folder by Flush(), all pending changes in one transaction. A process
+// killed at any moment keeps exactly what was last flushed.
+//
+// One store per process. Open() picks the folder; the first use without it
+// opens DefaultFolder(). A file that is not a readable store is moved aside
+// with an error line and a fresh store starts in its place. When the folder
+// cannot be used at all the store keeps its values for the run only.
+//
+// Safe to call from any thread (one lock guards the store).
+class PreferenceStore {
+ public:
+  // $XDG_DATA_HOME/football, else ~/.local/share/football.
+  static std::filesystem::path DefaultFolder();
+  // The store's file in `folder`.
+  static std::filesystem::path FilePath(const std::filesystem::path& folder);
+
+  // Flushes and closes an open store, then opens the one in `folder`,
+  // creating the folder when needed.
+  static void Open(const std::filesystem::path& folder);
+  // Flushes and closes. The next use opens the default folder again.
+  static void Close();
+
+  static void SetInt(std::string_view key, int32_t value);
+  static void SetFloat(std::string_view key, float value);
+  static void SetString(std::string_view key, std::string_view value);
+
+  // The stored value, or `defaultValue` when the key is absent or holds a
+  // value of another type.
+  static int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
+  static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+  static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+
+  static bool HasKey(std::string_view key);
+  static void DeleteKey(std::string_view key);
+
+  // Writes every change since the last flush. A failed write is logged and
+  // its changes stay pending for the next flush.
+  static void Flush();
+};
+
+}  // namespace engine

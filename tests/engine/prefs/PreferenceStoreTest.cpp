@@ -1,0 +1,241 @@
+#include "engine/prefs/PreferenceStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/core/Debug.h"
+#include "support/TempDir.h"
+
+using engine::PreferenceStore;
+namespace fs = std::filesystem;
+
+namespace {
+
+class PreferenceStoreTest : public ::testing::Test {
+ protected:
+  PreferenceStoreTest() {
+    engine::Debug::SetStderrEnabled(false);
+    _listener = engine::Debug::AddListener([this](const std::string& message, const std::string&, engine::LogLevel level) {
+      if (level == engine::LogLevel::Error) errors.push_back(message);
+    });
+    PreferenceStore::Open(dir.path());
+  }
+  ~PreferenceStoreTest() override {
+    PreferenceStore::Close();
+    engine::Debug::RemoveListener(_listener);
+    engine::Debug::SetStderrEnabled(true);
+  }
+
+  void Reopen() {
+    PreferenceStore::Close();
+    PreferenceStore::Open(dir.path());
+  }
+  fs::path file() const { return PreferenceStore::FilePath(dir.path()); }
+
+  // What another connection reads from the file: the text form of the value.
+  std::optional<std::string> ReadOnDisk(const std::string& key) const {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT value FROM preference WHERE key = ?1", -1, &statement, nullptr);
+    sqlite3_bind_text(statement, 1, key.c_str(), -1, nullptr);
+    std::optional<std::string> value;
+    if (sqlite3_step(statement) == SQLITE_ROW) value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return value;
+  }
+
+  testing_support::TempDir dir;
+  std::vector<std::string> errors;
+
+ private:
+  int _listener;
+};
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(PreferenceStoreTest, TypedValuesSurviveAReopen) {
+  const std::string hostileKey = "k'); DROP TABLE preference; --";
+  PreferenceStore::SetInt("int", -2147483647 - 1);
+  PreferenceStore::SetFloat("float", 0.1f);
+  PreferenceStore::SetFloat("nan", std::nanf(""));
+  PreferenceStore::SetString("text", std::string("caf\xc3\xa9 \"quoted\"\0nul", 18));
+  PreferenceStore::SetString("empty", "");
+  PreferenceStore::SetString(hostileKey, "x'); DELETE FROM preference; --");
+  PreferenceStore::SetInt("deleted", 1);
+  PreferenceStore::Flush();
+  PreferenceStore::DeleteKey("deleted");
+  Reopen();
+
+  EXPECT_EQ(PreferenceStore::GetInt("int"), -2147483647 - 1);
+  EXPECT_EQ(PreferenceStore::GetFloat("float"), 0.1f);
+  EXPECT_TRUE(std::isnan(PreferenceStore::GetFloat("nan", 1.0f)));
+  EXPECT_EQ(PreferenceStore::GetString("text"), std::string("caf\xc3\xa9 \"quoted\"\0nul", 18));
+  EXPECT_TRUE(PreferenceStore::HasKey("empty"));
+  EXPECT_EQ(PreferenceStore::GetString("empty", "default"), "");
+  EXPECT_EQ(PreferenceStore::GetString(hostileKey), "x'); DELETE FROM preference; --");
+  EXPECT_FALSE(PreferenceStore::HasKey("deleted"));
+  EXPECT_EQ(PreferenceStore::GetInt("deleted", 5), 5);
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(PreferenceStoreTest, AReadOfAnotherTypeGivesTheDefault) {
+  PreferenceStore::SetString("k", "5");
+  EXPECT_EQ(PreferenceStore::GetInt("k", 7), 7);
+  EXPECT_EQ(PreferenceStore::GetFloat("k", 2.5f), 2.5f);
+  PreferenceStore::SetInt("k", 3);  // a new type replaces the old value
+  EXPECT_EQ(PreferenceStore::GetString("k", "none"), "none");
+  EXPECT_EQ(PreferenceStore::GetInt("k"), 3);
+  EXPECT_EQ(PreferenceStore::GetInt("missing"), 0);
+}
+
+TEST_F(PreferenceStoreTest, ChangesReachTheFileOnlyOnFlushOrQuit) {
+  PreferenceStore::SetInt("coins", 12);
+  EXPECT_EQ(ReadOnDisk("coins"), std::nullopt);
+  PreferenceStore::Flush();
+  EXPECT_EQ(ReadOnDisk("coins"), "12");
+
+  PreferenceStore::SetInt("coins", 13);
+  PreferenceStore::DeleteKey("coins");
+  PreferenceStore::SetString("league", "1");
+  engine::Application::Quit();
+  engine::Application::ResetState();
+  EXPECT_EQ(ReadOnDisk("coins"), std::nullopt);
+  EXPECT_EQ(ReadOnDisk("league"), "1");
+}
+
+TEST_F(PreferenceStoreTest, AFailedFlushKeepsItsChangesForTheNextOne) {
+  PreferenceStore::SetInt("a", 1);
+  PreferenceStore::Flush();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);  // holds the write lock
+
+  PreferenceStore::SetInt("a", 2);
+  PreferenceStore::Flush();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("flush failed"), std::string::npos) << errors[0];
+  EXPECT_EQ(PreferenceStore::GetInt("a"), 2);
+
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  PreferenceStore::Flush();
+  EXPECT_EQ(ReadOnDisk("a"), "2");
+  EXPECT_TRUE(fs::exists(file()));
+}
+
+// A file that is not a readable store is moved aside, whole, and a fresh
+// store starts in its place.
+TEST_F(PreferenceStoreTest, AnUnreadableFileIsMovedAsideAndAFreshStoreStarts) {
+  PreferenceStore::SetInt("coins", 40);
+  for (int i = 0; i < 300; ++i) PreferenceStore::SetString("filler" + std::to_string(i), std::string(200, 'x'));
+  PreferenceStore::Close();
+  const std::string valid = ReadFile(file());
+  ASSERT_GT(valid.size(), 16384u);
+
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  std::vector<Case> cases = {
+      {"garbage", std::string(5000, '\x5a')},
+      {"truncated", valid.substr(0, valid.size() / 2)},
+      {"header only", valid.substr(0, 100)},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    errors.clear();
+    for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove(entry.path());
+    WriteFile(file(), bytes);
+
+    PreferenceStore::Open(dir.path());
+    EXPECT_FALSE(PreferenceStore::HasKey("coins"));
+    ASSERT_EQ(errors.size(), 1u);
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      if (entry.path().filename().string().starts_with("preferences.db.unreadable-")) aside.push_back(entry.path());
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadFile(aside[0]), bytes);
+    EXPECT_NE(errors[0].find(file().string()), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(aside[0].string()), std::string::npos) << errors[0];
+
+    PreferenceStore::SetInt("coins", 7);
+    Reopen();
+    EXPECT_EQ(PreferenceStore::GetInt("coins"), 7);
+    EXPECT_EQ(errors.size(), 1u);
+    PreferenceStore::Close();
+  }
+}
+
+TEST_F(PreferenceStoreTest, ADatabaseOfAnotherSchemaIsMovedAside) {
+  PreferenceStore::Close();
+  fs::remove(file());
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+  sqlite3_exec(other, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1);", nullptr,
+               nullptr, nullptr);
+  sqlite3_close(other);
+
+  PreferenceStore::Open(dir.path());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("moved it to"), std::string::npos) << errors[0];
+  PreferenceStore::SetInt("coins", 1);
+  Reopen();
+  EXPECT_EQ(PreferenceStore::GetInt("coins"), 1);
+}
+
+TEST_F(PreferenceStoreTest, AnEmptyFileIsAFreshStore) {
+  PreferenceStore::Close();
+  WriteFile(file(), "");
+  PreferenceStore::Open(dir.path());
+  PreferenceStore::SetInt("coins", 3);
+  Reopen();
+  EXPECT_EQ(PreferenceStore::GetInt("coins"), 3);
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(PreferenceStoreTest, AFolderThatCannotBeMadeKeepsValuesForTheRun) {
+  WriteFile(dir.path() / "blocker", "a file where the folder should be");
+  PreferenceStore::Open(dir.path() / "blocker" / "data");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("for this run only"), std::string::npos) << errors[0];
+  PreferenceStore::SetInt("coins", 9);
+  PreferenceStore::Flush();
+  EXPECT_EQ(PreferenceStore::GetInt("coins"), 9);
+  EXPECT_EQ(ReadFile(dir.path() / "blocker"), "a file where the folder should be");
+}
+
+TEST(PreferenceStoreFolder, DefaultFolderFollowsXdgDataHome) {
+  const char* saved = std::getenv("XDG_DATA_HOME");
+  std::optional<std::string> restore = saved ? std::optional<std::string>(saved) : std::nullopt;
+  setenv("XDG_DATA_HOME", "/data/home", 1);
+  EXPECT_EQ(PreferenceStore::DefaultFolder(), fs::path("/data/home/football"));
+  setenv("XDG_DATA_HOME", "", 1);
+  if (const char* home = std::getenv("HOME")) {
+    EXPECT_EQ(PreferenceStore::DefaultFolder(), fs::path(home) / ".local/share/football");
+  }
+  if (restore) {
+    setenv("XDG_DATA_HOME", restore->c_str(), 1);
+  } else {
+    unsetenv("XDG_DATA_HOME");
+  }
+}
+
+}  // namespace
