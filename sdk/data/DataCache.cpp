@@ -1,11 +1,8 @@
 #include "sdk/data/DataCache.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <charconv>
 #include <chrono>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <set>
@@ -16,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "sdk/console/ShellLog.h"
 #include "sdk/services/MainThreadExecutor.h"
+#include "sdk/services/TypesGetter.h"
 
 namespace sdk {
 namespace {
@@ -30,13 +28,6 @@ const bool g_startupRegistered = [] {
 }();
 
 std::string Quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
-
-std::string TypeName(const std::type_info& type) {
-  int status = 0;
-  std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                   &std::free);
-  return status == 0 && name ? name.get() : type.name();
-}
 
 }  // namespace
 
@@ -291,8 +282,8 @@ void DataCache::ThrowFormatError(std::string_view key, const std::string& reason
 }
 
 void DataCache::ThrowTypeError(std::string_view key, const std::type_info& expected, const std::type_info& held) {
-  throw DataTypeError("DataCache: " + Quoted(key) + " holds a " + TypeName(held) + " in memory, read as a " +
-                      TypeName(expected));
+  throw DataTypeError("DataCache: " + Quoted(key) + " holds a " + TypesGetter::CompilerName(held) + " in memory, read as a " +
+                      TypesGetter::CompilerName(expected));
 }
 
 // ---- Cached records ---------------------------------------------------------

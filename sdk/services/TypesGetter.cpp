@@ -1,5 +1,9 @@
 #include "sdk/services/TypesGetter.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+
 namespace sdk {
 namespace {
 
@@ -28,6 +32,13 @@ std::string TypesGetter::GetSimpleName(std::string_view fullName) {
     return std::string(list) + std::string(LastPart(element)) + ">";
   }
   return std::string(LastPart(fullName));
+}
+
+std::string TypesGetter::CompilerName(const std::type_info& type) {
+  int status = 0;
+  std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                   &std::free);
+  return status == 0 && name ? name.get() : type.name();
 }
 
 }  // namespace sdk

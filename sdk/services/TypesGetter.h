@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/TypeRegistry.h"
@@ -55,12 +56,15 @@ class TypesGetter {
   // list name.
   static std::string GetSimpleName(std::string_view fullName);
   static std::string GetSimpleName(const engine::TypeInfo& type) { return GetSimpleName(type.fullName); }
-  // T's registered full name, or the compiler's name when T is not registered.
+  // T's registered full name, or the compiler's (readable) name when T is
+  // not registered.
   template <class T>
   static std::string FullName() {
     const engine::TypeInfo* type = engine::TypeRegistry::Instance().Find<T>();
-    return type ? type->fullName : typeid(T).name();
+    return type ? type->fullName : CompilerName(typeid(T));
   }
+  // "int", "std::vector<int, std::allocator<int> >"...
+  static std::string CompilerName(const std::type_info& type);
 };
 
 }  // namespace sdk
