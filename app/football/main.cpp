@@ -1,53 +1,41 @@
-// The football executable. Until the match is playable it runs a headless
-// demo scene and prints what it did.
+// The football game: windowed when there is a display, headless with
+// --headless (or without a display), where the autoplay bot plays.
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
-#include <string_view>
+#include <vector>
 
-#include "engine/core/Engine.h"
-#include "engine/core/HeadlessRunner.h"
-#include "engine/core/Random.h"
-#include "engine/core/Time.h"
+#include "GameOptions.h"
+#include "HeadlessGame.h"
+#include "engine/core/LoadError.h"
 
-namespace {
-
-class Orbiter : public engine::Component {
- public:
-  void OnUpdate() override {
-    _angle += 90.0f * engine::Time::deltaTime();
-    transform().SetLocalEulerAngles({0, _angle, 0});
-  }
-
- private:
-  float _angle = 0;
-};
-
-}  // namespace
+#ifdef FOOTBALL_HAS_WINDOW
+#include "WindowedGame.h"
+#endif
 
 int main(int argc, char** argv) {
-  int frames = 300;
-  uint32_t seed = 1;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg == "--frames" && i + 1 < argc) {
-      frames = std::atoi(argv[++i]);
-    } else if (arg == "--seed" && i + 1 < argc) {
-      seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-    } else if (arg == "--help") {
-      std::printf("usage: football [--frames N] [--seed S]\n");
+  try {
+    GameOptions options = GameOptions::Parse(std::vector<std::string>(argv + 1, argv + argc));
+    if (options.help) {
+      std::fputs(GameOptions::Usage(), stdout);
       return 0;
     }
+#ifdef FOOTBALL_HAS_WINDOW
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    bool hasDisplay = (display && *display) || (wayland && *wayland);
+    if (!options.headless && hasDisplay) return RunWindowed(options);
+#endif
+    return RunHeadless(options);
+  } catch (const std::invalid_argument& e) {
+    std::fprintf(stderr, "football: %s\n", e.what());
+    return 2;
+  } catch (const engine::LoadError& e) {
+    std::fprintf(stderr, "football: cannot load the game: %s\n", e.what());
+    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "football: %s\n", e.what());
+    return 1;
   }
-  engine::Random::InitState(seed);
-  engine::Engine engine;
-  for (int i = 0; i < 10; ++i) {
-    auto& go = engine.scene().CreateGameObject("Orbiter " + std::to_string(i));
-    go.transform().SetPosition({engine::Random::Range(-5.0f, 5.0f), 0, engine::Random::Range(-5.0f, 5.0f)});
-    go.AddComponent<Orbiter>();
-  }
-  engine::HeadlessRunner(engine).Run(frames);
-  std::printf("demo scene: %zu objects, %lld frames, %.2f s of game time\n", engine.scene().objectCount(),
-              static_cast<long long>(engine::Time::frameCount()), static_cast<double>(engine::Time::time()));
-  return 0;
 }

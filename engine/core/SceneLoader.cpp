@@ -17,12 +17,17 @@ struct PendingFields {
   const TypeInfo* type;
   const platform::Json* fields;
   std::string jsonPath;
+  std::string file;
+  GameObject* root = nullptr;  // what relative references start from
+  bool rootSet = false;
 };
 
 struct Builder {
   Scene& scene;
   LoadContext context;
   std::vector<PendingFields> pending;
+  static constexpr int kMaxTemplateDepth = 16;
+  int depth = 0;
   Transform* topParent = nullptr;   // where the trees of this build hang
   std::vector<GameObject*> roots;  // every tree started, so a failure can take it away
 
@@ -62,6 +67,7 @@ struct Builder {
 
   GameObject& Create(const platform::Json& description, Transform* parent) {
     if (!description.is_object()) context.Fail("an object description");
+    if (const platform::Json* name = Member(description, "template")) return CreateFromTemplate(*name, description, parent);
     GameObject& go = scene.CreateGameObject("GameObject", parent);
     if (parent == topParent) roots.push_back(&go);
     go.SetName(Read<std::string>(description, "name", "GameObject"));
@@ -91,6 +97,51 @@ struct Builder {
     return go;
   }
 
+  // {"template": "EnemyNormal", "name": ..., "position": ..., "rotation": ..., "active": ...}:
+  // a copy of the template, placed where the description says.
+  GameObject& CreateFromTemplate(const platform::Json& name, const platform::Json& description, Transform* parent) {
+    TemplateRef source;
+    {
+      LoadContext::Member member(context, "template");
+      source = codec_detail::ReadTemplate(name, context);
+      if (!source) context.Fail("a template name");
+    }
+    if (depth >= kMaxTemplateDepth) context.Fail("templates nested less than 16 deep");
+    std::string outerFile = context.file;
+    std::string outerPath = context.jsonPath;
+    context.file = source->file();
+    context.jsonPath = "$";
+    ++depth;
+    size_t firstPending = pending.size();
+    GameObject& go = Create(source->description(), parent);
+    --depth;
+    context.file = outerFile;
+    context.jsonPath = outerPath;
+    // References inside the template are relative to its own copy.
+    for (size_t i = firstPending; i < pending.size(); ++i) {
+      if (!pending[i].rootSet) {
+        pending[i].root = &go;
+        pending[i].rootSet = true;
+      }
+    }
+    for (const auto& [key, value] : description.items()) {
+      if (key == "template") continue;
+      if (key == "name") {
+        go.SetName(Read<std::string>(description, "name", go.name()));
+      } else if (key == "position") {
+        go.transform().SetLocalPosition(Read<Vector3>(description, "position", Vector3::zero()));
+      } else if (key == "rotation") {
+        go.transform().SetLocalRotation(Read<Quaternion>(description, "rotation", Quaternion::identity()));
+      } else if (key == "active") {
+        go.SetActive(Read<bool>(description, "active", true));
+      } else {
+        LoadContext::Member member(context, key);
+        context.Fail("\"name\", \"position\", \"rotation\" or \"active\" beside a template");
+      }
+    }
+    return go;
+  }
+
   void AddComponent(GameObject& go, const platform::Json& description) {
     if (!description.is_object()) context.Fail("a component description");
     std::string typeName;
@@ -111,16 +162,22 @@ struct Builder {
     component->SetEnabled(Read<bool>(description, "enabled", true));
     Component& attached = go.AddComponent(std::move(component), false);
     if (const platform::Json* fields = Member(description, "fields")) {
-      pending.push_back({&attached, info, fields, context.jsonPath + ".fields"});
+      pending.push_back({&attached, info, fields, context.jsonPath + ".fields", context.file});
     }
   }
 
   void ApplyPending() {
+    GameObject* topRoot = context.root;
+    std::string topFile = context.file;
     for (const auto& p : pending) {
       context.jsonPath = p.jsonPath;
+      context.file = p.file;
+      context.root = p.rootSet ? p.root : topRoot;
       TypeRegistry::Instance().ApplyFields(*p.component, *p.type, *p.fields, context);
     }
     context.jsonPath = "$";
+    context.file = topFile;
+    context.root = topRoot;
   }
 };
 
@@ -131,7 +188,7 @@ void SceneLoader::LoadFile(Scene& scene, const std::filesystem::path& file) {
 }
 
 void SceneLoader::Load(Scene& scene, const platform::Json& sceneJson, const std::string& fileName) {
-  Builder builder{scene, LoadContext{fileName, "$", &scene, nullptr}, {}, nullptr, {}};
+  Builder builder{scene, LoadContext{fileName, "$", &scene, nullptr}, {}, 0, nullptr, {}};
   try {
     if (!sceneJson.is_object()) builder.context.Fail("a scene object with an \"objects\" array");
     auto objects = sceneJson.find("objects");
@@ -153,7 +210,7 @@ void SceneLoader::Load(Scene& scene, const platform::Json& sceneJson, const std:
 
 GameObject& SceneLoader::Build(Scene& scene, const platform::Json& description, const std::string& fileName,
                                Transform* parent) {
-  Builder builder{scene, LoadContext{fileName, "$", &scene, nullptr}, {}, parent, {}};
+  Builder builder{scene, LoadContext{fileName, "$", &scene, nullptr}, {}, 0, parent, {}};
   GameObject* root = nullptr;
   try {
     root = &builder.Create(description, parent);

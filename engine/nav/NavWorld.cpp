@@ -42,9 +42,12 @@ dtCrowdAgentParams ParamsOf(NavAgent& agent) {
   p.maxSpeed = agent.speed();
   p.collisionQueryRange = p.radius * 12;
   p.pathOptimizationRange = p.radius * 30;
-  p.separationWeight = 2;
+  // Agents steer around each other (obstacle avoidance) but are not pushed
+  // apart: the crowd's separation acts over the whole query range and would
+  // keep two agents heading for the same point (a ball) from reaching it.
+  p.separationWeight = 0;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+                  DT_CROWD_OBSTACLE_AVOIDANCE;
   p.obstacleAvoidanceType = 0;
   p.queryFilterType = 0;
   p.userData = &agent;
@@ -218,6 +221,8 @@ bool NavWorld::SetDestination(NavAgent& agent, const Vector3& target) {
 }
 
 void NavWorld::SetStopped(NavAgent& agent, bool stopped) {
+  // Callers may say "go on" every frame: only a change asks the crowd again.
+  if (agent._isStopped == stopped) return;
   agent._isStopped = stopped;
   if (agent._crowdIndex < 0) return;
   if (stopped) {

@@ -168,6 +168,29 @@ TEST_F(SceneLoaderTest, InstantiateCopiesDeeplyAndRunsOnCreateAtOnce) {
   EXPECT_THROW(Resources::LoadTemplate("Missing"), engine::LoadError);
 }
 
+TEST_F(SceneLoaderTest, TemplatesNestAndKeepTheirOwnRelativeReferences) {
+  Write("Templates/Squad.json", R"({"name": "Squad", "children": [
+    {"template": "Runner", "name": "R1", "position": [1, 0, 0]},
+    {"template": "Runner", "name": "R2", "position": [2, 0, 0]}]})");
+  GameObject& squad = Object::Instantiate(*Resources::LoadTemplate("Squad"), {10, 0, 0}, Quaternion::identity());
+  ASSERT_EQ(squad.transform().childCount(), 2);
+  GameObject& r2 = squad.transform().GetChild(1)->gameObject();
+  EXPECT_EQ(r2.name(), "R2");
+  EXPECT_EQ(r2.transform().position(), Vector3(12, 0, 0));
+  auto* mover = r2.GetComponent<Mover>();
+  EXPECT_EQ(mover->partner.Get(), &r2.transform().Find("Body")->gameObject());
+  EXPECT_EQ(mover->other.Get(), mover);
+
+  Write("Templates/Bad.json", R"({"children": [{"template": "Runner", "colour": 1}]})");
+  try {
+    Resources::LoadTemplate("Bad");
+    Object::Instantiate(*Resources::LoadTemplate("Bad"), {}, Quaternion::identity());
+    FAIL();
+  } catch (const engine::LoadError& e) {
+    EXPECT_EQ(e.jsonPath(), "$.children[0].colour");
+  }
+}
+
 TEST_F(SceneLoaderTest, RegisteredMethodsAreCalledByName) {
   GameObject& go = scene().CreateGameObject("A");
   auto& mover = go.AddComponent<Mover>();

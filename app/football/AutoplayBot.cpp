@@ -1,0 +1,145 @@
+#include "AutoplayBot.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/core/Camera.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/input/PointerSource.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ScreenRect.h"
+#include "engine/ui/Text.h"
+#include "game/units/PlayerBehaviour.h"
+
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+// Where the bot puts its units, nearest the ball first; x toward the opposing goal.
+constexpr std::array<std::array<float, 2>, 10> kSpots = {{
+    {-3.5f, 0.0f}, {-8.0f, -4.5f}, {-8.0f, 4.5f}, {-12.0f, 0.0f}, {-4.0f, -6.0f},
+    {-4.0f, 6.0f}, {-7.5f, 0.0f}, {-11.5f, -6.0f}, {-11.5f, 6.0f}, {-2.5f, -3.0f},
+}};
+
+// The pixel where a world point shows on screen, origin bottom-left.
+Vector2 ToScreen(const engine::Camera& camera, const Vector3& p) {
+  auto v = camera.viewMatrix();
+  auto m = camera.projectionMatrix();
+  float eye[4], clip[4];
+  for (int r = 0; r < 4; ++r) eye[r] = v[0 * 4 + r] * p.x + v[1 * 4 + r] * p.y + v[2 * 4 + r] * p.z + v[3 * 4 + r];
+  for (int r = 0; r < 4; ++r) {
+    clip[r] = m[0 * 4 + r] * eye[0] + m[1 * 4 + r] * eye[1] + m[2 * 4 + r] * eye[2] + m[3 * 4 + r] * eye[3];
+  }
+  float w = clip[3] != 0 ? clip[3] : 1.0f;
+  return {(clip[0] / w + 1) * 0.5f * static_cast<float>(engine::Screen::width()),
+          (clip[1] / w + 1) * 0.5f * static_cast<float>(engine::Screen::height())};
+}
+
+Vector2 Centre(const engine::Button& button) {
+  auto* rect = button.GetComponent<engine::ScreenRect>();
+  if (!rect) return {};
+  engine::Rect r = rect->pixelRect();
+  return (r.min + r.max) * 0.5f;
+}
+
+}  // namespace
+
+void AutoplayBot::OnUpdate() {
+  if (!_plan.empty()) {
+    Step step = _plan.front();
+    _plan.pop_front();
+    auto& pointer = engine::Input::pointer();
+    switch (step.kind) {
+      case Step::Kind::Press: pointer.Press(step.position); break;
+      case Step::Kind::Move: pointer.Move(step.position); break;
+      case Step::Kind::Release: pointer.Release(); break;
+      case Step::Kind::Wait: break;
+    }
+    return;
+  }
+  if (ScreenShown("InGameScreen") && !ScreenShown("NewLeagueScreen")) return;  // watching the match
+  if (ScreenShown("NewLeagueScreen")) {
+    if (auto* next = VisibleButton("NEXT LEAGUE")) Tap(*next);
+  } else if (ScreenShown("WinScreen")) {
+    if (auto* next = VisibleButton("NEXT MATCH")) Tap(*next);
+  } else if (ScreenShown("LoseScreen")) {
+    if (auto* retry = VisibleButton("RETRY")) Tap(*retry);
+  } else if (ScreenShown("HomeScreen")) {
+    PlanHome();
+  }
+}
+
+void AutoplayBot::PlanHome() {
+  // Buy while something is affordable: a heavy unit now and then, else a normal one, the fast one once unlocked.
+  std::vector<engine::Button*> affordable;
+  for (const char* label : {"Heavy 20", "Player 10", "Fast 15"}) {
+    engine::Button* buy = VisibleButton(label);
+    if (buy && buy->interactable()) affordable.push_back(buy);
+  }
+  if (!affordable.empty()) {
+    Tap(*affordable[std::uniform_int_distribution<size_t>(0, affordable.size() - 1)(_random)]);
+    _placedThisVisit = false;
+    return;
+  }
+  engine::Camera* camera = engine::Camera::main();
+  if (!_placedThisVisit && camera) {
+    _placedThisVisit = true;
+    std::vector<game::PlayerBehaviour*> own;
+    for (auto* unit : gameObject().scene().FindObjectsOfType<game::PlayerBehaviour>()) {
+      if (unit->CurrentTeam() == game::Team::ALLY) own.push_back(unit);
+    }
+    std::uniform_real_distribution<float> jitter(-0.8f, 0.8f);
+    for (size_t i = 0; i < own.size(); ++i) {
+      const auto& spot = kSpots[i % kSpots.size()];
+      Vector3 target{spot[0] + jitter(_random), 0, spot[1] + jitter(_random)};
+      Vector3 from = own[i]->transform().position() + Vector3{0, 0.5f, 0};
+      Drag(ToScreen(*camera, from), ToScreen(*camera, target));
+    }
+    return;
+  }
+  if (auto* play = VisibleButton("PLAY")) {
+    Tap(*play);
+    _placedThisVisit = false;
+  }
+}
+
+void AutoplayBot::Tap(const engine::Button& button) {
+  Vector2 at = Centre(button);
+  _plan.push_back({Step::Kind::Press, at});
+  _plan.push_back({Step::Kind::Release, at});
+  Wait(2);
+}
+
+void AutoplayBot::Drag(const Vector2& from, const Vector2& to) {
+  _plan.push_back({Step::Kind::Press, from});
+  constexpr int kMoves = 6;
+  for (int i = 1; i <= kMoves; ++i) {
+    _plan.push_back({Step::Kind::Move, from + (to - from) * (static_cast<float>(i) / kMoves)});
+  }
+  _plan.push_back({Step::Kind::Release, to});
+  Wait(1);
+}
+
+void AutoplayBot::Wait(int frames) {
+  for (int i = 0; i < frames; ++i) _plan.push_back({Step::Kind::Wait, {}});
+}
+
+bool AutoplayBot::ScreenShown(const std::string& name) const {
+  engine::GameObject* screen = gameObject().scene().Find(name);
+  return screen && screen->activeInHierarchy();
+}
+
+engine::Button* AutoplayBot::VisibleButton(const std::string& label) const {
+  for (engine::Button* button : gameObject().scene().FindObjectsOfType<engine::Button>()) {
+    for (engine::Transform* child : button->transform().children()) {
+      auto* text = child->gameObject().GetComponent<engine::Text>();
+      if (text && child->gameObject().activeInHierarchy() && text->text() == label) return button;
+    }
+  }
+  return nullptr;
+}

@@ -1,0 +1,75 @@
+#include "GameOptions.h"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace {
+
+long Number(const std::string& flag, const std::string& text, long min, long max) {
+  long value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < min || value > max) {
+    throw std::invalid_argument(flag + " takes a whole number from " + std::to_string(min) + " to " +
+                                std::to_string(max) + ", not \"" + text + "\"");
+  }
+  return value;
+}
+
+}  // namespace
+
+GameOptions GameOptions::Parse(const std::vector<std::string>& args) {
+  GameOptions options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& flag = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw std::invalid_argument(flag + " needs a value");
+      return args[++i];
+    };
+    if (flag == "--headless") {
+      options.headless = true;
+    } else if (flag == "--autoplay") {
+      options.autoplay = true;
+    } else if (flag == "--matches") {
+      options.matches = static_cast<int>(Number(flag, value(), 1, 100000));
+    } else if (flag == "--seed") {
+      options.seed = static_cast<uint32_t>(Number(flag, value(), 0, 4294967295L));
+    } else if (flag == "--data-dir") {
+      options.dataDir = value();
+    } else if (flag == "--resources") {
+      options.resources = value();
+    } else if (flag == "--window") {
+      const std::string& size = value();
+      size_t x = size.find('x');
+      if (x == std::string::npos) throw std::invalid_argument("--window takes WIDTHxHEIGHT, not \"" + size + "\"");
+      options.windowWidth = static_cast<int>(Number(flag, size.substr(0, x), 200, 8192));
+      options.windowHeight = static_cast<int>(Number(flag, size.substr(x + 1), 200, 8192));
+    } else if (flag == "--screenshot") {
+      options.screenshot = value();
+    } else if (flag == "--frames") {
+      options.frames = static_cast<int>(Number(flag, value(), 1, 10000000));
+    } else if (flag == "--at-result") {
+      options.atResult = true;
+    } else if (flag == "--help" || flag == "-h") {
+      options.help = true;
+    } else {
+      throw std::invalid_argument("unknown flag \"" + flag + "\" (see --help)");
+    }
+  }
+  return options;
+}
+
+const char* GameOptions::Usage() {
+  return "usage: football [--headless] [--matches N] [--seed S] [--data-dir DIR] [--resources DIR]\n"
+         "                [--autoplay] [--window WxH] [--screenshot FILE (--frames N | --at-result)]\n"
+         "\n"
+         "  --headless        play with no window: the autoplay bot plays N matches and each is printed\n"
+         "  --matches N       matches to play headless (default 10)\n"
+         "  --seed S          seed of the run; the same seed and data give the same matches (default 1)\n"
+         "  --data-dir DIR    folder of the saved progress (default $XDG_DATA_HOME/football,\n"
+         "                    else ~/.local/share/football)\n"
+         "  --resources DIR   the game's resource folder (default: next to the executable)\n"
+         "  --autoplay        let the bot play in the window\n"
+         "  --window WxH      window size in pixels (default 540x960)\n"
+         "  --screenshot FILE write a PNG of the window after --frames N frames or at the first result\n"
+         "                    screen (--at-result), then quit\n";
+}

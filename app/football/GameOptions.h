@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The football executable's command line.
+struct GameOptions {
+  bool headless = false;
+  bool autoplay = false;
+  int matches = 10;
+  uint32_t seed = 1;
+  std::filesystem::path dataDir;  // empty: the default data folder
+  std::filesystem::path resources;
+  int windowWidth = 540;
+  int windowHeight = 960;
+  std::filesystem::path screenshot;
+  int frames = 0;
+  bool atResult = false;
+  bool help = false;
+
+  // Throws std::invalid_argument naming the bad flag or value.
+  static GameOptions Parse(const std::vector<std::string>& args);
+  static const char* Usage();
+};

@@ -1,0 +1,33 @@
+#include "GameSession.h"
+
+#include <stdexcept>
+
+#include "engine/core/Application.h"
+#include "engine/core/Random.h"
+#include "engine/core/Resources.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/ui/Button.h"
+#include "game/flow/GameTypes.h"
+
+GameSession::GameSession(const GameOptions& options) {
+  if (!options.resources.empty()) engine::Resources::SetRoot(options.resources);
+  engine::PreferenceStore::Open(options.dataDir.empty() ? engine::PreferenceStore::DefaultFolder()
+                                                        : options.dataDir);
+  engine::Random::InitState(options.seed);
+  _engine = std::make_unique<engine::Engine>();
+  _engine->Boot(game::LoadGameScene);
+}
+
+GameSession::~GameSession() {
+  engine::Application::NotifyFocus(false);
+  engine::Application::Quit();
+  _engine.reset();
+  engine::PreferenceStore::Close();
+}
+
+void GameSession::Click(const char* buttonPath) {
+  engine::GameObject* go = _engine->scene().Find(buttonPath);
+  engine::Button* button = go ? go->GetComponent<engine::Button>() : nullptr;
+  if (!button) throw std::logic_error(std::string("no button at ") + buttonPath);
+  button->Click();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+
+#include "GameOptions.h"
+#include "engine/core/Engine.h"
+
+// One run of the game: the resource folder, the saved progress opened on the
+// data folder, the seeded engine booted on the game's scene. Leaving it saves
+// and flushes as a phone app does when it goes to the background and quits.
+class GameSession {
+ public:
+  explicit GameSession(const GameOptions& options);
+  ~GameSession();
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+
+  engine::Engine& engine() { return *_engine; }
+
+  // Clicks a button of the screens by its scene path, as a tap would.
+  void Click(const char* buttonPath);
+  void PressRestart() { Click("/UI/InGameScreen/RestartButton"); }
+
+ private:
+  std::unique_ptr<engine::Engine> _engine;
+};

@@ -1,0 +1,176 @@
+#include "engine/render/MeshData.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace engine {
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+}  // namespace
+
+uint32_t MeshData::AddVertex(const Vector3& p, const Vector3& n, float u, float v) {
+  vertices.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, {u, v}});
+  return static_cast<uint32_t>(vertices.size() - 1);
+}
+
+void MeshData::AddLine(const Vector3& a, const Vector3& b) {
+  lines.push_back(AddVertex(a, Vector3::up(), 0, 0));
+  lines.push_back(AddVertex(b, Vector3::up(), 1, 0));
+}
+
+MeshData MeshData::Box() {
+  MeshData mesh;
+  // Each face: its normal and the two axes spanning it.
+  const Vector3 faces[6][3] = {
+      {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
+      {{0, -1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}},  {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
+  };
+  for (const auto& [n, a, b] : faces) {
+    Vector3 center = n * 0.5f;
+    uint32_t first = static_cast<uint32_t>(mesh.vertices.size());
+    for (int i = 0; i < 4; ++i) {
+      float s = (i == 1 || i == 2) ? 0.5f : -0.5f;
+      float t = i >= 2 ? 0.5f : -0.5f;
+      mesh.AddVertex(center + a * s + b * t, n, s + 0.5f, t + 0.5f);
+    }
+    mesh.triangles.insert(mesh.triangles.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+  }
+  return mesh;
+}
+
+void MeshData::AddRevolution(const std::vector<Vector3>& profile, int segments) {
+  // profile[i] = (radius, y, normal y); the normal's horizontal part follows the radius direction.
+  uint32_t first = static_cast<uint32_t>(vertices.size());
+  for (size_t ring = 0; ring < profile.size(); ++ring) {
+    const Vector3& p = profile[ring];
+    float horizontal = std::sqrt(std::max(0.0f, 1.0f - p.z * p.z));
+    for (int s = 0; s <= segments; ++s) {
+      float angle = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
+      float c = std::cos(angle), sn = std::sin(angle);
+      AddVertex({p.x * c, p.y, p.x * sn}, {horizontal * c, p.z, horizontal * sn},
+                static_cast<float>(s) / static_cast<float>(segments),
+                static_cast<float>(ring) / static_cast<float>(profile.size() - 1));
+    }
+  }
+  uint32_t stride = static_cast<uint32_t>(segments + 1);
+  for (uint32_t ring = 0; ring + 1 < profile.size(); ++ring) {
+    for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
+      uint32_t a = first + ring * stride + s, b = a + stride;
+      triangles.insert(triangles.end(), {a, b, a + 1, a + 1, b, b + 1});
+    }
+  }
+}
+
+MeshData MeshData::Sphere(int segments, int rings) {
+  MeshData mesh;
+  std::vector<Vector3> profile;
+  for (int r = 0; r <= rings; ++r) {
+    float phi = kPi * static_cast<float>(r) / static_cast<float>(rings) - kPi / 2;  // bottom to top
+    profile.push_back({0.5f * std::cos(phi), 0.5f * std::sin(phi), std::sin(phi)});
+  }
+  mesh.AddRevolution(profile, segments);
+  return mesh;
+}
+
+MeshData MeshData::Capsule(int segments, int capRings) {
+  MeshData mesh;
+  std::vector<Vector3> profile;
+  for (int r = 0; r <= capRings; ++r) {  // bottom cap, centred at y = -0.5
+    float phi = kPi / 2 * static_cast<float>(r) / static_cast<float>(capRings) - kPi / 2;
+    profile.push_back({0.5f * std::cos(phi), -0.5f + 0.5f * std::sin(phi), std::sin(phi)});
+  }
+  for (int r = 0; r <= capRings; ++r) {  // top cap, centred at y = +0.5
+    float phi = kPi / 2 * static_cast<float>(r) / static_cast<float>(capRings);
+    profile.push_back({0.5f * std::cos(phi), 0.5f + 0.5f * std::sin(phi), std::sin(phi)});
+  }
+  mesh.AddRevolution(profile, segments);
+  return mesh;
+}
+
+MeshData MeshData::Cylinder(int segments) {
+  MeshData mesh;
+  mesh.AddRevolution({{0.5f, -1, 0}, {0.5f, 1, 0}}, segments);
+  for (float y : {-1.0f, 1.0f}) {  // caps as fans
+    Vector3 n(0, y, 0);
+    uint32_t center = mesh.AddVertex({0, y, 0}, n, 0.5f, 0.5f);
+    for (int s = 0; s <= segments; ++s) {
+      float angle = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
+      mesh.AddVertex({0.5f * std::cos(angle), y, 0.5f * std::sin(angle)}, n, 0.5f + 0.5f * std::cos(angle),
+                     0.5f + 0.5f * std::sin(angle));
+    }
+    for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
+      mesh.triangles.insert(mesh.triangles.end(), {center, center + 1 + s, center + 2 + s});
+    }
+  }
+  return mesh;
+}
+
+MeshData MeshData::Plane() {
+  MeshData mesh;
+  for (int i = 0; i < 4; ++i) {
+    float u = (i == 1 || i == 2) ? 1.0f : 0.0f;
+    float v = i >= 2 ? 1.0f : 0.0f;
+    mesh.AddVertex({u - 0.5f, 0, v - 0.5f}, Vector3::up(), u, v);
+  }
+  mesh.triangles = {0, 1, 2, 0, 2, 3};
+  return mesh;
+}
+
+MeshData MeshData::Ring(float inner, int segments) {
+  MeshData mesh;
+  for (int s = 0; s <= segments; ++s) {
+    float angle = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
+    float c = std::cos(angle), sn = std::sin(angle);
+    float u = static_cast<float>(s) / static_cast<float>(segments);
+    mesh.AddVertex({inner * c, 0, inner * sn}, Vector3::up(), u, 0);
+    mesh.AddVertex({0.5f * c, 0, 0.5f * sn}, Vector3::up(), u, 1);
+  }
+  for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
+    uint32_t a = 2 * s;
+    mesh.triangles.insert(mesh.triangles.end(), {a, a + 1, a + 2, a + 2, a + 1, a + 3});
+  }
+  return mesh;
+}
+
+MeshData MeshData::GoalFrame() {
+  constexpr float kWidth = 1, kHeight = 0.35f, kDepth = 0.3f, kPost = 0.025f;
+  MeshData mesh;
+  MeshData box = Box();
+  float half = kWidth / 2;
+  for (float x : {-half, half}) mesh.Append(box, {x, kHeight / 2, 0}, {kPost, kHeight, kPost});
+  mesh.Append(box, {0, kHeight, 0}, {kWidth + kPost, kPost, kPost});
+  // Back stanchions keep the net's shape readable from above.
+  for (float x : {-half, half}) mesh.Append(box, {x, kPost / 2, kDepth / 2}, {kPost / 2, kPost / 2, kDepth});
+
+  constexpr int kColumns = 14, kRows = 5, kDeep = 4;
+  for (int i = 0; i <= kColumns; ++i) {  // back net and roof, across the width
+    float x = -half + kWidth * static_cast<float>(i) / kColumns;
+    mesh.AddLine({x, 0, kDepth}, {x, kHeight, kDepth});
+    mesh.AddLine({x, kHeight, 0}, {x, kHeight, kDepth});
+  }
+  for (int j = 0; j <= kRows; ++j) {  // back net rows, side nets rows
+    float y = kHeight * static_cast<float>(j) / kRows;
+    mesh.AddLine({-half, y, kDepth}, {half, y, kDepth});
+    for (float x : {-half, half}) mesh.AddLine({x, y, 0}, {x, y, kDepth});
+  }
+  for (int k = 0; k <= kDeep; ++k) {  // side nets and roof, along the depth
+    float z = kDepth * static_cast<float>(k) / kDeep;
+    mesh.AddLine({-half, kHeight, z}, {half, kHeight, z});
+    for (float x : {-half, half}) mesh.AddLine({x, 0, z}, {x, kHeight, z});
+  }
+  return mesh;
+}
+
+void MeshData::Append(const MeshData& other, const Vector3& offset, const Vector3& scale) {
+  uint32_t base = static_cast<uint32_t>(vertices.size());
+  for (const MeshVertex& v : other.vertices) {
+    Vector3 p = Vector3::Scale({v.position[0], v.position[1], v.position[2]}, scale) + offset;
+    AddVertex(p, {v.normal[0], v.normal[1], v.normal[2]}, v.uv[0], v.uv[1]);
+  }
+  for (uint32_t i : other.triangles) triangles.push_back(base + i);
+  for (uint32_t i : other.lines) lines.push_back(base + i);
+}
+
+}  // namespace engine

@@ -1,0 +1,281 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/MeshRenderer.h"
+#include "engine/core/Scene.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/render/Gl.h"
+#include "engine/render/GpuMesh.h"
+#include "engine/render/MeshData.h"
+#include "engine/render/PitchTexture.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+  vNormal = transpose(inverse(mat3(uModel))) * aNormal;
+  vUv = aUv;
+  gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* kLitFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform vec3 uToLight;
+uniform vec4 uLightColor;
+uniform vec4 uSkyAmbient;
+uniform vec4 uGroundAmbient;
+uniform sampler2D uTexture;
+uniform int uTextured;
+uniform vec2 uUvScale;
+uniform vec2 uUvOffset;
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  vec4 base = uColor;
+  if (uTextured == 1) base *= texture(uTexture, vUv * uUvScale + uUvOffset);
+  float diffuse = max(dot(n, uToLight), 0.0);
+  vec3 ambient = mix(uGroundAmbient.rgb, uSkyAmbient.rgb, n.y * 0.5 + 0.5);
+  fragColor = vec4(base.rgb * (ambient + uLightColor.rgb * diffuse), base.a);
+}
+)";
+
+// Flat, unlit shapes: solid (0), a soft disc (1: shadows, particles) or a
+// rectangle with a border (2). Billboards face the camera.
+constexpr const char* kOverlayVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform int uBillboard;
+uniform vec3 uCenter;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+uniform float uSize;
+out vec2 vUv;
+void main() {
+  vUv = aUv;
+  vec3 world = uBillboard == 1 ? uCenter + (uCameraRight * aPosition.x + uCameraUp * aPosition.z) * uSize
+                               : (uModel * vec4(aPosition, 1.0)).xyz;
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+constexpr const char* kOverlayFragment = R"(#version 330 core
+in vec2 vUv;
+uniform vec4 uColor;
+uniform vec4 uBorderColor;
+uniform int uShape;
+uniform vec2 uWorldSize;
+uniform float uBorder;
+out vec4 fragColor;
+void main() {
+  vec4 color = uColor;
+  if (uShape == 1) {
+    float r = length(vUv * 2.0 - 1.0);
+    if (r >= 1.0) discard;
+    color.a *= 1.0 - smoothstep(0.25, 1.0, r);
+  } else if (uShape == 2) {
+    vec2 edge = min(vUv, 1.0 - vUv) * uWorldSize;
+    if (min(edge.x, edge.y) < uBorder) color = uBorderColor;
+  }
+  fragColor = color;
+}
+)";
+
+// Blob shadows lie just above the ground and fade as the object rises.
+constexpr float kShadowLift = 0.02f;
+constexpr float kShadowStrength = 0.5f;
+constexpr float kShadowFadeHeight = 5.0f;
+
+// Flat shapes and the open goal frame cast no blob: only solids do.
+bool CastsBlobShadow(const std::string& mesh) {
+  return mesh == "Box" || mesh == "Sphere" || mesh == "Capsule" || mesh == "Cylinder";
+}
+
+}  // namespace
+
+Renderer::Renderer()
+    : _litShader(std::make_unique<ShaderProgram>(kLitVertex, kLitFragment)),
+      _overlayShader(std::make_unique<ShaderProgram>(kOverlayVertex, kOverlayFragment)) {
+  _meshes.emplace("Box", std::make_unique<GpuMesh>(MeshData::Box()));
+  _meshes.emplace("Sphere", std::make_unique<GpuMesh>(MeshData::Sphere()));
+  _meshes.emplace("Capsule", std::make_unique<GpuMesh>(MeshData::Capsule()));
+  _meshes.emplace("Cylinder", std::make_unique<GpuMesh>(MeshData::Cylinder()));
+  _meshes.emplace("Plane", std::make_unique<GpuMesh>(MeshData::Plane()));
+  _meshes.emplace("GoalFrame", std::make_unique<GpuMesh>(MeshData::GoalFrame()));
+  _meshes.emplace("Ring", std::make_unique<GpuMesh>(MeshData::Ring()));
+  PitchTexture pitch = PitchTexture::Generate();
+  _textures.emplace(PitchTexture::kName,
+                    BuiltInTexture{std::make_unique<Texture>(pitch.width, pitch.height, pitch.rgba),
+                                   PitchTexture::kUvScale.x, PitchTexture::kUvScale.y});
+}
+
+Renderer::~Renderer() = default;
+
+const GpuMesh* Renderer::FindMesh(const std::string& name) {
+  auto it = _meshes.find(name);
+  if (it != _meshes.end()) return it->second.get();
+  if (_reportedUnknown.insert("mesh " + name).second) Debug::LogWarning("render: no built-in mesh \"" + name + "\"");
+  return nullptr;
+}
+
+void Renderer::Clear(int width, int height) {
+  glViewport(0, 0, width, height);
+  glDepthMask(GL_TRUE);
+  glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Renderer::Render(const Scene& scene, const Matrix4& view, const Matrix4& projection, int width, int height) {
+  _viewProjection = projection * view;
+  Clear(width, height);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_CULL_FACE);  // the view's handedness flip reverses winding; closed meshes need no culling here
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+  std::vector<MeshRenderer*> renderers = scene.FindObjectsOfType<MeshRenderer>();
+  _litShader->Use();
+  _litShader->Set("uViewProjection", _viewProjection);
+  _litShader->Set("uToLight", (-_light.direction).normalized());
+  _litShader->Set("uLightColor", _light.color);
+  _litShader->Set("uSkyAmbient", _light.skyAmbient);
+  _litShader->Set("uGroundAmbient", _light.groundAmbient);
+  _litShader->Set("uTexture", 0);
+  _drawnRenderers = 0;
+  for (const MeshRenderer* renderer : renderers) DrawRenderer(*renderer);
+
+  glDepthMask(GL_FALSE);  // overlays blend over the ground and hide behind solids
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1, -1);
+  _overlayShader->Use();
+  _overlayShader->Set("uViewProjection", _viewProjection);
+  _overlayShader->Set("uBillboard", 0);
+  DrawShadows(renderers);
+  DrawGroundHints();
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  DrawParticles(scene, view);
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+void Renderer::DrawRenderer(const MeshRenderer& renderer) {
+  const GpuMesh* mesh = FindMesh(renderer.mesh);
+  if (!mesh) return;
+  const Transform& t = renderer.gameObject().transform();
+  _litShader->Set("uModel", Matrix4::TRS(t.position(), t.rotation(), t.lossyScale()));
+  _litShader->Set("uColor", renderer.EffectiveColor());
+  const BuiltInTexture* texture = nullptr;
+  if (renderer.material && !renderer.material->texture.empty()) {
+    auto it = _textures.find(renderer.material->texture);
+    if (it != _textures.end()) {
+      texture = &it->second;
+    } else if (_reportedUnknown.insert("texture " + renderer.material->texture).second) {
+      Debug::LogWarning("render: no built-in texture \"" + renderer.material->texture + "\"");
+    }
+  }
+  _litShader->Set("uTextured", texture ? 1 : 0);
+  if (texture) {
+    texture->texture->Bind(0);
+    _litShader->Set("uUvScale", texture->uvScaleX, texture->uvScaleY);
+    const Vector2& offset = renderer.material->mainTextureOffset;
+    _litShader->Set("uUvOffset", offset.x, offset.y);
+  }
+  mesh->Draw();
+  ++_drawnRenderers;
+}
+
+void Renderer::DrawOverlay(const GpuMesh& mesh, const Matrix4& model, const Color& color, int shape) {
+  _overlayShader->Set("uModel", model);
+  _overlayShader->Set("uColor", color);
+  _overlayShader->Set("uShape", shape);
+  mesh.Draw();
+}
+
+void Renderer::DrawShadows(const std::vector<MeshRenderer*>& renderers) {
+  const GpuMesh& plane = *_meshes.at("Plane");
+  for (const MeshRenderer* renderer : renderers) {
+    if (!renderer->castShadows || !CastsBlobShadow(renderer->mesh)) continue;
+    const Transform& t = renderer->gameObject().transform();
+    Vector3 position = t.position();
+    Vector3 scale = t.lossyScale();
+    float halfHeight = renderer->mesh == "Capsule" || renderer->mesh == "Cylinder" ? scale.y : scale.y / 2;
+    float lift = std::max(0.0f, position.y - halfHeight);
+    float fade = std::clamp(1.0f - lift / kShadowFadeHeight, 0.0f, 1.0f);
+    if (fade <= 0) continue;
+    float diameter = std::max(std::abs(scale.x), std::abs(scale.z)) * 2.2f;
+    // Leaning a little away from the sun reads as a cast shadow, not a stain.
+    Vector3 lean = Vector3(_light.direction.x, 0, _light.direction.z) * (halfHeight * 0.35f);
+    Matrix4 model = Matrix4::TRS({position.x + lean.x, kShadowLift, position.z + lean.z}, Quaternion::identity(),
+                                 {diameter, 1, diameter});
+    DrawOverlay(plane, model, {0, 0, 0, kShadowStrength * fade}, 1);
+  }
+}
+
+void Renderer::DrawGroundHints() {
+  if (_dragHint) {
+    const DragPlaneHint& hint = *_dragHint;
+    _overlayShader->Set("uBorderColor", hint.borderColor);
+    _overlayShader->Set("uWorldSize", hint.size.x, hint.size.y);
+    _overlayShader->Set("uBorder", 0.12f);
+    Matrix4 model = Matrix4::TRS({hint.center.x, kShadowLift, hint.center.z}, Quaternion::identity(),
+                                 {hint.size.x, 1, hint.size.y});
+    DrawOverlay(*_meshes.at("Plane"), model, hint.color, 2);
+  }
+  if (_selection) {
+    const SelectionMarker& marker = *_selection;
+    float diameter = marker.radius * 2;
+    Matrix4 model = Matrix4::TRS({marker.position.x, kShadowLift * 2, marker.position.z}, Quaternion::identity(),
+                                 {diameter, 1, diameter});
+    DrawOverlay(*_meshes.at("Ring"), model, marker.color, 0);
+  }
+}
+
+void Renderer::DrawParticles(const Scene& scene, const Matrix4& view) {
+  std::vector<const Particle*> order;
+  for (const ParticleSystem* system : scene.FindObjectsOfType<ParticleSystem>()) {
+    for (const Particle& p : system->particles()) order.push_back(&p);
+  }
+  if (order.empty()) return;
+  // The view's first two rows are the camera's right and up axes in the world.
+  Vector3 right(view.at(0, 0), view.at(0, 1), view.at(0, 2));
+  Vector3 up(view.at(1, 0), view.at(1, 1), view.at(1, 2));
+  Vector3 back(view.at(2, 0), view.at(2, 1), view.at(2, 2));
+  // Far ones first, so that near ones blend over them.
+  std::sort(order.begin(), order.end(), [&](const Particle* a, const Particle* b) {
+    return Vector3::Dot(a->position, back) < Vector3::Dot(b->position, back);
+  });
+  _overlayShader->Set("uBillboard", 1);
+  _overlayShader->Set("uCameraRight", right);
+  _overlayShader->Set("uCameraUp", up);
+  const GpuMesh& plane = *_meshes.at("Plane");
+  for (const Particle* p : order) {
+    _overlayShader->Set("uCenter", p->position);
+    _overlayShader->Set("uSize", p->size);
+    Color color = p->color;
+    if (p->lifetime > 0) color.a *= std::clamp(1 - p->age / p->lifetime, 0.0f, 1.0f);  // fades out as it dies
+    DrawOverlay(plane, Matrix4::Identity(), color, 1);
+  }
+  _overlayShader->Set("uBillboard", 0);
+}
+
+}  // namespace engine

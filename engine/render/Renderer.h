@@ -1,0 +1,77 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/DragPlaneHint.h"
+#include "engine/render/Matrix4.h"
+#include "engine/render/SelectionMarker.h"
+
+namespace engine {
+
+class GpuMesh;
+class MeshRenderer;
+class Scene;
+class ShaderProgram;
+class Texture;
+
+// Forward renderer for the scene's MeshRenderers: built-in meshes, Lambert
+// plus ambient light, soft blob shadows on the ground (y = 0) under solid
+// shapes, the built-in textures with their offset ("Pitch"), then the ground
+// hints and the particles of every ParticleSystem as soft camera-facing discs.
+// Needs a current OpenGL 3.3 core context for its whole life.
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  DirectionalLight& light() { return _light; }
+  void SetClearColor(const Color& color) { _clearColor = color; }
+  void SetSelection(std::optional<SelectionMarker> marker) { _selection = marker; }
+  void SetDragHint(std::optional<DragPlaneHint> hint) { _dragHint = hint; }
+
+  // Clears a viewport of width × height pixels and draws every active,
+  // enabled MeshRenderer and ParticleSystem of `scene` seen through `view` and
+  // `projection` (Camera::viewMatrix, Camera::projectionMatrix).
+  void Render(const Scene& scene, const Matrix4& view, const Matrix4& projection, int width, int height);
+  // Only clears: a scene with no camera.
+  void Clear(int width, int height);
+
+  // MeshRenderers drawn by the last Render.
+  int drawnRenderers() const { return _drawnRenderers; }
+
+ private:
+  struct BuiltInTexture {
+    std::unique_ptr<Texture> texture;
+    float uvScaleX = 1, uvScaleY = 1;
+  };
+
+  void DrawRenderer(const MeshRenderer& renderer);
+  void DrawShadows(const std::vector<MeshRenderer*>& renderers);
+  void DrawGroundHints();
+  void DrawParticles(const Scene& scene, const Matrix4& view);
+  void DrawOverlay(const GpuMesh& mesh, const Matrix4& model, const Color& color, int shape);
+  const GpuMesh* FindMesh(const std::string& name);
+
+  std::unique_ptr<ShaderProgram> _litShader;
+  std::unique_ptr<ShaderProgram> _overlayShader;
+  std::map<std::string, std::unique_ptr<GpuMesh>, std::less<>> _meshes;
+  std::map<std::string, BuiltInTexture, std::less<>> _textures;
+  std::set<std::string, std::less<>> _reportedUnknown;  // warned once each
+  DirectionalLight _light;
+  Color _clearColor{0.47f, 0.69f, 0.86f};
+  std::optional<SelectionMarker> _selection;
+  std::optional<DragPlaneHint> _dragHint;
+  Matrix4 _viewProjection;
+  int _drawnRenderers = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/render/FramePacer.h"
+
+union SDL_Event;
+
+namespace engine {
+
+class Engine;
+class ImGuiLayer;
+class Renderer;
+class Window;
+
+// The windowed frame loop: window events (mouse and touch go to
+// Input::pointer()), one engine frame, the scene through Camera::main(), the
+// screen UI, swap, then wait for the target frame rate
+// (Application::targetFrameRate; vsync when none is set). Screen follows the
+// window's drawable size.
+class WindowedRunner {
+ public:
+  WindowedRunner(Engine& engine, Window& window, Renderer& renderer, ImGuiLayer& ui);
+
+  // Steps the engine by this much game and real time per frame instead of the
+  // clock, so that a run draws the same frames on any machine. 0: the clock.
+  void SetFixedDelta(float seconds) { _fixedDelta = seconds; }
+
+  // Between ImGui's frame begin and end.
+  std::function<void()> onDrawUi;
+  // After everything is drawn and before the swap: where a screenshot reads.
+  std::function<void(int frame)> onFrameDrawn;
+
+  // Runs until Application::Quit (a close request) or, when maxFrames > 0,
+  // that many frames. Returns the frames run.
+  int Run(int maxFrames = 0);
+
+ private:
+  void FeedPointer(const SDL_Event& event);
+  void DrawFrame(int width, int height);
+
+  Engine& _engine;
+  Window& _window;
+  Renderer& _renderer;
+  ImGuiLayer& _ui;
+  FramePacer _pacer;
+  float _fixedDelta = 0;
+  bool _reportedNoCamera = false;
+};
+
+}  // namespace engine

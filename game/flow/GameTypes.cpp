@@ -1,0 +1,72 @@
+#include "game/flow/GameTypes.h"
+
+#include "engine/anim/AnimTypes.h"
+#include "engine/core/Camera.h"
+#include "engine/core/MeshRenderer.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/fx/FxTypes.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavTypes.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/ui/UiTypes.h"
+
+#include "game/ball/Ball.h"
+#include "game/ball/Goal.h"
+#include "game/ball/GoalManager.h"
+#include "game/enemies/EnemySpawner.h"
+#include "game/flow/CoinManager.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameSaver.h"
+#include "game/ui/CameraController.h"
+#include "game/ui/TutorialManager.h"
+#include "game/ui/UiManager.h"
+#include "game/units/AnimatorEvents.h"
+#include "game/units/HeavyBehaviour.h"
+#include "game/units/LightBehaviour.h"
+#include "game/units/MergeBahaviour.h"
+#include "game/units/MergeManager.h"
+#include "game/units/PlayerManager.h"
+#include "game/units/PlayerStats.h"
+
+namespace game {
+
+void RegisterGameTypes() {
+  engine::RegisterPhysicsTypes();
+  engine::RegisterNavTypes();
+  engine::RegisterAnimTypes();
+  engine::RegisterFxTypes();
+  engine::RegisterUiTypes();
+  engine::Camera::Register();
+  engine::MeshRenderer::Register();
+  PlayerStats::Register();
+  PlayerBehaviour::Register();
+  HeavyBehaviour::Register();
+  LightBehaviour::Register();
+  AnimatorEvents::Register();
+  PlayerManager::Register();
+  MergeBahaviour::Register();
+  MergeManager::Register();
+  Ball::Register();
+  Goal::Register();
+  GoalManager::Register();
+  EnemySpawner::Register();
+  CoinManager::Register();
+  GameSaver::Register();
+  GameManager::Register();
+  UiManager::Register();
+  TutorialManager::Register();
+  CameraController::Register();
+}
+
+}  // namespace game
+
+namespace game {
+
+void LoadGameScene(engine::Scene& scene) {
+  RegisterGameTypes();
+  engine::SceneLoader::LoadFile(scene, engine::Resources::root() / "Scenes/Pitch.json");
+  engine::NavMesh::Build();
+}
+
+}  // namespace game

@@ -1,0 +1,225 @@
+#include "game/ui/UiManager.h"
+
+#include <functional>
+
+#include "engine/core/TypeRegistry.h"
+#include "game/enemies/EnemySpawner.h"
+#include "game/flow/CoinManager.h"
+#include "game/flow/GameManager.h"
+#include "game/ui/TutorialManager.h"
+#include "game/units/MergeManager.h"
+
+namespace game {
+namespace {
+void Show(const engine::Ref<engine::GameObject>& screen, bool shown) {
+  if (screen) screen->SetActive(shown);
+}
+}  // namespace
+
+void UiManager::Init() {
+  InitUiAnimators();
+  _currentLeague = GameManager::GetSavedLeague();
+  _currentMatch = GameManager::GetSavedMatch() + 1;
+  GameManager* root = GameManager::Instance();
+  _mergeManager = root->MergeManager();
+  _coinManager = root->CoinManager();
+  SetOnClickListeners();
+  ShowHomeScreen();
+  UpdateBuyButtons();
+  UpdateMatch();
+  ShowNewLeague(false);
+  UnlockFastPlayer(false);
+}
+
+void UiManager::InitUiAnimators() {
+  _homeAnimators.clear();
+  if (!_homeScreen) return;
+  std::function<void(engine::GameObject&)> visit = [&](engine::GameObject& go) {
+    for (engine::Animator* a : go.GetComponents<engine::Animator>()) _homeAnimators.emplace_back(a);
+    for (engine::Transform* child : go.transform().children()) visit(child->gameObject());
+  };
+  visit(*_homeScreen);
+}
+
+void UiManager::SetOnClickListeners() {
+  auto listen = [](const engine::Ref<engine::Button>& button, std::function<void()> handler) {
+    if (!button) return;
+    button->RemoveAllClickListeners();
+    button->AddClickListener(std::move(handler));
+  };
+  listen(_startGameButton, [this] { StartGame(); });
+  listen(_nextMatchButton, [this] { NextMatch(); });
+  listen(_retryButton, [this] { RestartGame(); });
+  listen(_restartButton, [this] { RestartGame(); });
+  listen(_nextLeagueButton, [this] { NextLeague(); });
+  listen(_spawnPlayerButton, [this] { Buy(&MergeManager::SpawnPlayer, kNormalPrice); });
+  listen(_buyHeavyPlayerButton, [this] { Buy(&MergeManager::SpawnHeavyPlayer, kHeavyPrice); });
+  listen(_buyLightPlayerButton, [this] { Buy(&MergeManager::SpawnLightPlayer, kLightPrice); });
+}
+
+void UiManager::Buy(void (MergeManager::*spawn)(bool), int32_t price) {
+  ((*_mergeManager).*spawn)(true);
+  _coinManager->RemoveCoins(price);
+  UpdateCoinsUi();
+}
+
+void UiManager::StartGame() {
+  GameManager* root = GameManager::Instance();
+  root->GameStarted = true;
+  root->StartGame();
+  ShowInGameScreen();
+  root->TutorialManager()->ShowTutorialSlide(0);
+}
+
+void UiManager::RestartGame() {
+  UpdateBuyButtons();
+  GameManager* root = GameManager::Instance();
+  root->StopGame();
+  root->RestartGame();
+  ShowHomeScreen();
+}
+
+void UiManager::NextMatch() {
+  UpdateBuyButtons();
+  GameManager* root = GameManager::Instance();
+  root->EnemySpawner()->_currentMatch += 1;
+  _currentMatch += 1;
+  root->SaveMatch();
+  root->StopGame();
+  root->RestartGame();
+  ShowHomeScreen();
+  UpdateMatch();
+}
+
+void UiManager::NextLeague() {
+  NextMatch();
+  ShowNewLeague(false);
+  _coinManager->ResetCoins();
+  UpdateCoinsUi();
+  GameManager::Instance()->ResetCharacters();
+  _mergeManager->SpawnPlayer(true);
+}
+
+void UiManager::ShowHomeScreen() {
+  UpdateCoinsUi();
+  Show(_homeScreen, true);
+  Show(_winScreen, false);
+  Show(_loseScreen, false);
+  Show(_inGameScreen, false);
+  CheckForTutorial();
+  for (auto& animator : _homeAnimators) {
+    if (animator) animator->SetTrigger(ShowTriggerHash);
+  }
+}
+
+void UiManager::ShowInGameScreen() {
+  for (auto& animator : _homeAnimators) {
+    if (!animator) continue;
+    animator->SetTrigger(HideTriggerHash);
+    animator->ResetTrigger(ShowTriggerHash);
+  }
+  Show(_homeScreen, false);
+  Show(_winScreen, false);
+  Show(_loseScreen, false);
+  Show(_inGameScreen, true);
+}
+
+void UiManager::ShowEndGameScreen(bool victory) {
+  if (victory && CheckForNextLeague()) return;
+  Show(_homeScreen, false);
+  Show(_inGameScreen, false);
+  Show(victory ? _winScreen : _loseScreen, true);
+}
+
+bool UiManager::CheckForNextLeague() {
+  if (_currentMatch >= 10) {
+    GameManager* root = GameManager::Instance();
+    root->ResetSavedUnits();
+    root->ResetCharacters();
+    UnlockFastPlayer(true);
+    _currentMatch = 0;
+    ShowNewLeague(true);
+    return true;
+  }
+  ShowNewLeague(false);
+  return false;
+}
+
+void UiManager::ShowNewLeague(bool value) { Show(_newLeagueScreen, value); }
+
+void UiManager::UpdateGainedCoins(int32_t amount) {
+  std::string text = "+" + std::to_string(amount);
+  if (_winEarnedCoins) _winEarnedCoins->SetText(text);
+  if (_loseEarnedCoins) _loseEarnedCoins->SetText(text);
+}
+
+void UiManager::UpdateCoinsUi() {
+  if (_currentCoinsText && _coinManager) _currentCoinsText->SetText(std::to_string(_coinManager->CurrentCoins()));
+  UpdateBuyButtons();
+}
+
+void UiManager::UpdateBuyButtons() {
+  if (!_coinManager) return;
+  int32_t balance = _coinManager->CurrentCoins();
+  if (_buyHeavyPlayerButton) _buyHeavyPlayerButton->SetInteractable(balance >= heavyCost);
+  if (GameManager::GetSavedLeague() >= 1 && _buyLightPlayerButton) {
+    _buyLightPlayerButton->SetInteractable(balance >= fastCost);
+  }
+  if (_spawnPlayerButton) _spawnPlayerButton->SetInteractable(balance >= normalCost);
+}
+
+void UiManager::UnlockFastPlayer(bool value) {
+  UpdateBuyButtons();
+  if (_buyLightPlayerButton) {
+    _buyLightPlayerButton->SetInteractable(value);
+    for (engine::Transform* child : _buyLightPlayerButton->transform().children()) child->gameObject().SetActive(value);
+  }
+  Show(_fastPlayerLock, !value);
+}
+
+void UiManager::UpdateMatch() {
+  int m = _currentMatch;
+  if (m > 9) return;
+  for (int i = 0; i < static_cast<int>(_curretnMatchDispaly.size()) && i < 10; ++i) {
+    auto& image = _curretnMatchDispaly[static_cast<size_t>(i)];
+    if (!image) continue;
+    image->SetColor(i <= m - 2 ? _reachedMatchColor : _unreachedMatchColor);
+    if (i == m - 1) image->SetColor(_currentMatchColor);
+  }
+}
+
+void UiManager::CheckForTutorial() {
+  GameManager::Instance()->TutorialManager()->ShowTutorialSlide(_currentLeague <= 0 ? _currentMatch : 10);
+}
+
+void UiManager::Register() {
+  engine::TypeRegistry::Instance()
+      .Register<UiManager, engine::Component>("Football.UiManager")
+      .Field("normalCost", &UiManager::normalCost)
+      .Field("heavyCost", &UiManager::heavyCost)
+      .Field("fastCost", &UiManager::fastCost)
+      .Field("_homeScreen", &UiManager::_homeScreen)
+      .Field("_startGameButton", &UiManager::_startGameButton)
+      .Field("_spawnPlayerButton", &UiManager::_spawnPlayerButton)
+      .Field("_buyHeavyPlayerButton", &UiManager::_buyHeavyPlayerButton)
+      .Field("_buyLightPlayerButton", &UiManager::_buyLightPlayerButton)
+      .Field("_fastPlayerLock", &UiManager::_fastPlayerLock)
+      .Field("_currentCoinsText", &UiManager::_currentCoinsText)
+      .Field("_currentMatchText", &UiManager::_currentMatchText)
+      .Field("_curretnMatchDispaly", &UiManager::_curretnMatchDispaly)
+      .Field("_currentMatchColor", &UiManager::_currentMatchColor)
+      .Field("_unreachedMatchColor", &UiManager::_unreachedMatchColor)
+      .Field("_reachedMatchColor", &UiManager::_reachedMatchColor)
+      .Field("_winScreen", &UiManager::_winScreen)
+      .Field("_nextMatchButton", &UiManager::_nextMatchButton)
+      .Field("_winEarnedCoins", &UiManager::_winEarnedCoins)
+      .Field("_loseScreen", &UiManager::_loseScreen)
+      .Field("_retryButton", &UiManager::_retryButton)
+      .Field("_loseEarnedCoins", &UiManager::_loseEarnedCoins)
+      .Field("_inGameScreen", &UiManager::_inGameScreen)
+      .Field("_restartButton", &UiManager::_restartButton)
+      .Field("_newLeagueScreen", &UiManager::_newLeagueScreen)
+      .Field("_nextLeagueButton", &UiManager::_nextLeagueButton);
+}
+
+}  // namespace game

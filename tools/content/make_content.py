@@ -1,0 +1,344 @@
+#!/usr/bin/env python3
+"""Writes the game's designer content under resources/: the pitch scene, the
+unit templates and stats, the twenty opposing formations and the screens.
+
+The files are committed; run this again after changing a number here.
+Pitch: x from -15 (own goal) to +15 (opposing goal), z from -10 to +10.
+"""
+import json
+import os
+import sys
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources")
+
+ALLY_BLUE = [0.16, 0.42, 0.95]
+ENEMY_RED = [0.92, 0.22, 0.2]
+
+
+def write(relative, data):
+    path = os.path.join(ROOT, relative)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
+
+
+def comp(kind, **fields):
+    c = {"type": kind}
+    if fields:
+        c["fields"] = fields
+    return c
+
+
+def box(name, pos, size, color, tag=None, layer=None, obstacle=True, collider=True, mesh="Box", extra=None):
+    # The object's scale is its size: meshes and shapes are one unit across.
+    components = []
+    if collider:
+        components.append(comp("Engine.BoxCollider", size=[1, 1, 1]))
+    if obstacle:
+        components.append(comp("Engine.NavMeshObstacle", size=[1, 1, 1]))
+    components.append(comp("Engine.MeshRenderer", mesh=mesh, color=color))
+    components += extra or []
+    o = {"name": name, "position": pos, "scale": size, "components": components}
+    if tag:
+        o["tag"] = tag
+    if layer:
+        o["layer"] = layer
+    return o
+
+
+# --- units ------------------------------------------------------------------
+
+# A unit's local scale is its size: the approach point stops scale + 0.2 short
+# of the ball's centre, close enough to touch it, which is what starts a kick.
+SCALE = {"Normal": 0.5, "Heavy": 0.7, "Light": 0.4}
+
+KINDS = {
+    # behaviour, capsule radius and height in world units, stats
+    "Normal": ("Football.PlayerBehaviour", 0.42, 1.7, dict(_movmentSpeed=3.6, _kickRange=1.5, _kickCooldown=0.8,
+                                                           _kickForce=7.0, _kickToGoalRange=7.0)),
+    "Heavy": ("Football.HeavyBehaviour", 0.6, 2.0, dict(_movmentSpeed=2.7, _kickRange=1.8, _kickCooldown=1.1,
+                                                         _kickForce=9.5, _kickToGoalRange=7.0)),
+    "Light": ("Football.LightBehaviour", 0.33, 1.35, dict(_movmentSpeed=5.2, _kickRange=1.3, _kickCooldown=0.55,
+                                                          _kickForce=5.5, _kickToGoalRange=6.0)),
+}
+
+
+def unit(kind, team):
+    behaviour, radius, height, _ = KINDS[kind]
+    ally = team == 0
+    color = ALLY_BLUE if ally else ENEMY_RED
+    k = SCALE[kind]
+    components = [
+        comp("Engine.Rigidbody", mass=2.0 if kind != "Heavy" else 4.0, isKinematic=True, drag=0.2, angularDrag=0.6),
+        comp("Engine.CapsuleCollider", radius=round(radius / k, 4), height=round(height / k, 4),
+             center=[0, round(height / 2 / k, 4), 0]),
+        comp("Engine.NavAgent", speed=KINDS[kind][3]["_movmentSpeed"], acceleration=14.0, angularSpeed=540.0,
+             stoppingDistance=0.05, radius=radius, height=height),
+        comp(behaviour, _team=team, _stats="Units/" + kind + "Stats", _ezStats="Units/" + kind + "Stats",
+             _animator="Model", _upgradeMulti=1.2, _downgradeMulti=0.9, _kickAngle=70.0, _animatorSpeed=1.0,
+             ezMode=False, _spawnFx="SpawnFx"),
+    ]
+    if ally:
+        components.append(comp("Football.MergeBahaviour", _selectedSprite="Marker"))
+    model = {"name": "Model", "layer": "Grabbable" if ally else "Enemy",
+             "components": [comp("Engine.Animator", controller="Animators/Unit", speed=1.0),
+                            comp("Football.AnimatorEvents"),
+                            comp("Engine.MeshRenderer", mesh="Unit" + kind, color=color)]}
+    children = [model,
+                {"name": "SpawnFx", "position": [0, 0.2, 0],
+                 "components": [comp("Engine.ParticleSystem", burstCount=16, lifetime=0.6, speed=2.5,
+                                     spreadAngle=180.0, size=0.12, gravity=-2.0, color=[1, 1, 1, 0.9])]}]
+    if ally:
+        children.append({"name": "Marker", "active": False, "position": [0, 0.04, 0],
+                         "scale": [radius * 3.2 / k, 1, radius * 3.2 / k],
+                         "components": [comp("Engine.MeshRenderer", mesh="Ring", color=[1, 0.9, 0.2, 1],
+                                             castShadows=False)]})
+    return {"name": ("Ally" if ally else "Enemy") + kind, "tag": "Player", "scale": [k, k, k],
+            "layer": "Grabbable" if ally else "Enemy", "components": components, "children": children}
+
+
+def write_units():
+    for kind, (_, _, _, stats) in KINDS.items():
+        write("Units/" + kind + "Stats.json", stats)
+        write("Templates/Ally" + kind + ".json", unit(kind, 0))
+        write("Templates/Enemy" + kind + ".json", unit(kind, 1))
+
+
+# --- formations ---------------------------------------------------------------
+
+def formation_units(league, match):
+    """Opposing units of a match: more and stronger through a league; the
+    second league starts where the first ended."""
+    level = league * 6 + match  # 0 .. 15
+    normals = 1 + min(level, 12) // 3
+    heavies = 0 if level < 4 else 1 + (level - 4) // 5
+    lights = 0 if level < 6 else 1 + (level - 6) // 4
+    if match == 9:  # the boss match of each league
+        heavies += 1
+    return ["Normal"] * normals + ["Heavy"] * heavies + ["Light"] * lights
+
+
+def spots(count):
+    """Places on the opposing half (x > 0), spread over rows."""
+    rows = [(5.0, [0.0]), (5.0, [-3.0, 3.0]), (8.0, [-5.0, 0.0, 5.0]), (8.0, [-6.0, -2.0, 2.0, 6.0])]
+    places = []
+    x, row = 4.0, 0
+    while len(places) < count:
+        n = min(count - len(places), 3 if row % 2 == 0 else 4)
+        width = 12.0 if n > 1 else 0.0
+        for i in range(n):
+            z = -width / 2 + (width * i / (n - 1) if n > 1 else 0.0)
+            places.append([x, 0.0, round(z, 2)])
+        x += 3.0
+        row += 1
+    return places
+
+
+def write_formations():
+    for league in range(2):
+        for match in range(10):
+            kinds = formation_units(league, match)
+            children = []
+            for i, (kind, place) in enumerate(zip(kinds, spots(len(kinds)))):
+                children.append({"template": "Enemy" + kind, "name": "Enemy" + kind + str(i),
+                                 "position": place, "rotation": [0, -90, 0]})
+            write("Templates/Formations/L%dM%d.json" % (league, match),
+                  {"name": "Formation L%d M%d" % (league + 1, match + 1), "children": children})
+
+
+# --- screens ----------------------------------------------------------------
+
+def rect(mn, mx):
+    return comp("Engine.ScreenRect", min=mn, max=mx)
+
+
+def text(name, mn, mx, value, size=40.0, color=(1, 1, 1, 1)):
+    return {"name": name, "components": [rect(mn, mx), comp("Engine.Text", text=value, fontSize=size,
+                                                            color=list(color))]}
+
+
+def image(name, mn, mx, color, children=None, active=True):
+    o = {"name": name, "components": [rect(mn, mx), comp("Engine.Image", color=color)]}
+    if children:
+        o["children"] = children
+    if not active:
+        o["active"] = False
+    return o
+
+
+def button(name, mn, mx, label, color, children=None):
+    kids = [text("Label", [0, 0], [1, 1], label, 34.0)] + (children or [])
+    return {"name": name, "components": [rect(mn, mx), comp("Engine.Image", color=color), comp("Engine.Button")],
+            "children": kids}
+
+
+TUTORIAL = [
+    "Drag your player anywhere on your half, then press PLAY.",
+    "Your players run to the ball on their own and kick it toward the red goal.",
+    "Every match pays 10 to 14 coins, won or lost. Spend them on more players!",
+    "A new player costs 10 coins. Two players cover more of the pitch.",
+    "Players also knock opponents over. A knocked player gets up after a moment.",
+    "The heavy player costs 20: slow, but hard to knock over, and it hits everyone near it.",
+    "Spread your team: one near your goal stops counter-attacks.",
+    "Put a strong player in front of the ball to win the first kick.",
+    "A kick close to the goal is twice as strong. Push forward!",
+    "The boss match! Win it to finish the league and unlock the fast player.",
+]
+
+
+def screens():
+    green = [0.18, 0.72, 0.3, 1]
+    yellow = [0.98, 0.76, 0.18, 1]
+    dark = [0.07, 0.1, 0.16, 0.82]
+    display = [image("Match%d" % (i + 1), [0.08 + i * 0.086, 0.855], [0.08 + i * 0.086 + 0.07, 0.895],
+                     [1, 1, 1, 1]) for i in range(10)]
+    slides = [{"name": "Slide%d" % (i + 1), "active": False,
+               "components": [rect([0.06, 0.62], [0.94, 0.76]), comp("Engine.Image", color=dark)],
+               "children": [text("Text", [0.04, 0.05], [0.96, 0.95], t, 28.0)]} for i, t in enumerate(TUTORIAL)]
+    home = {"name": "HomeScreen", "components": [rect([0, 0], [1, 1])], "children": [
+        image("CoinsPanel", [0.3, 0.915], [0.7, 0.975], dark, [text("CoinsText", [0, 0], [1, 1], "0", 44.0)]),
+        image("MatchDisplay", [0.05, 0.845], [0.95, 0.905], dark, display),
+        text("MatchText", [0.3, 0.8], [0.7, 0.84], "", 28.0),
+        {"name": "Tutorial", "children": slides},
+        button("StartButton", [0.28, 0.16], [0.72, 0.235], "PLAY", green),
+        button("BuyNormalButton", [0.04, 0.035], [0.32, 0.13], "Player 10", [0.2, 0.45, 0.95, 1]),
+        button("BuyHeavyButton", [0.36, 0.035], [0.64, 0.13], "Heavy 20", [0.2, 0.45, 0.95, 1]),
+        button("BuyLightButton", [0.68, 0.035], [0.96, 0.13], "Fast 15", [0.2, 0.45, 0.95, 1],
+               [text("Price", [0, -0.3], [1, 0], "", 24.0)]),
+        image("FastLock", [0.68, 0.035], [0.96, 0.13], [0.1, 0.1, 0.12, 0.85],
+              [text("LockText", [0, 0], [1, 1], "LOCKED", 30.0, (0.9, 0.9, 0.9, 1))]),
+    ]}
+    ingame = {"name": "InGameScreen", "active": False, "components": [rect([0, 0], [1, 1])], "children": [
+        button("RestartButton", [0.78, 0.92], [0.97, 0.975], "Restart", [0.35, 0.38, 0.45, 1])]}
+    win = {"name": "WinScreen", "active": False, "components": [rect([0, 0], [1, 1])], "children": [
+        image("Panel", [0.1, 0.35], [0.9, 0.7], dark, [
+            text("Title", [0, 0.65], [1, 0.95], "YOU WIN!", 64.0, yellow),
+            text("EarnedCoins", [0, 0.4], [1, 0.62], "+0", 48.0)]),
+        button("NextMatchButton", [0.25, 0.37], [0.75, 0.46], "NEXT MATCH", green)]}
+    lose = {"name": "LoseScreen", "active": False, "components": [rect([0, 0], [1, 1])], "children": [
+        image("Panel", [0.1, 0.35], [0.9, 0.7], dark, [
+            text("Title", [0, 0.65], [1, 0.95], "YOU LOSE", 64.0, (0.95, 0.4, 0.35, 1)),
+            text("EarnedCoins", [0, 0.4], [1, 0.62], "+0", 48.0)]),
+        button("RetryButton", [0.25, 0.37], [0.75, 0.46], "RETRY", [0.9, 0.45, 0.2, 1])]}
+    league = {"name": "NewLeagueScreen", "active": False, "components": [rect([0, 0], [1, 1])], "children": [
+        image("Panel", [0.08, 0.33], [0.92, 0.72], dark, [
+            text("Title", [0, 0.62], [1, 0.95], "LEAGUE COMPLETE!", 54.0, yellow),
+            text("Unlocked", [0, 0.38], [1, 0.6], "The fast player is unlocked", 32.0)]),
+        button("NextLeagueButton", [0.22, 0.35], [0.78, 0.44], "NEXT LEAGUE", green)]}
+    return {"name": "UI", "children": [home, ingame, win, lose, league]}
+
+
+# --- the scene ----------------------------------------------------------------
+
+def scene():
+    wall = [0.93, 0.93, 0.96]
+    post = [1, 1, 1]
+    objects = []
+    objects.append({"name": "Main Camera", "tag": "MainCamera", "position": [-27.0, 24.0, 0.0],
+                    "rotation": [38.0, 90.0, 0.0],
+                    "components": [comp("Engine.Camera", fieldOfView=52.0, nearClipPlane=0.3, farClipPlane=200.0),
+                                   comp("Football.CameraController")]})
+    ui = "/UI/"
+    home = ui + "HomeScreen/"
+    managers = {"name": "Game", "components": [
+        comp("Football.GameManager", _playerManager="/Game", _uiManager="/Game", _goalManager="/Game",
+             _mergeManager="/Game", _enemySpaener="/Game", _coinManager="/Game", _tutorialManager="/Game"),
+        comp("Football.GameSaver"),
+        comp("Football.CoinManager"),
+        comp("Football.PlayerManager", _playersParent="/Pitch/Players"),
+        comp("Football.GoalManager", _allyGoal="/Pitch/AllyGoal/Net", _enemyGoal="/Pitch/EnemyGoal/Net"),
+        comp("Football.MergeManager", _spawnPlayerTransform="/Pitch/SpawnPoint", _enemyPrfeab="AllyNormal",
+             _hevyPlayer="AllyHeavy", _lightPlayer="AllyLight", _spawnPlayerPlane="/Pitch/DragPlane",
+             _playerParent="/Pitch/Players/Allies"),
+        comp("Football.EnemySpawner", _enemyParent="/Pitch/Players/Enemies",
+             _leagues=[{"Matches": [{"EnemyPatterns": "Formations/L%dM%d" % (l, m)} for m in range(10)]}
+                       for l in range(2)],
+             mat=["Materials/Pitch"]),
+        comp("Football.UiManager", normalCost=10, heavyCost=20, fastCost=15,
+             _homeScreen=home[:-1], _startGameButton=home + "StartButton",
+             _spawnPlayerButton=home + "BuyNormalButton", _buyHeavyPlayerButton=home + "BuyHeavyButton",
+             _buyLightPlayerButton=home + "BuyLightButton", _fastPlayerLock=home + "FastLock",
+             _currentCoinsText=home + "CoinsPanel/CoinsText", _currentMatchText=home + "MatchText",
+             _curretnMatchDispaly=[home + "MatchDisplay/Match%d" % (i + 1) for i in range(10)],
+             _currentMatchColor=[0.98, 0.76, 0.18, 1], _unreachedMatchColor=[0.45, 0.48, 0.55, 1],
+             _reachedMatchColor=[0.2, 0.78, 0.35, 1],
+             _winScreen=ui + "WinScreen", _nextMatchButton=ui + "WinScreen/NextMatchButton",
+             _winEarnedCoins=ui + "WinScreen/Panel/EarnedCoins", _loseScreen=ui + "LoseScreen",
+             _retryButton=ui + "LoseScreen/RetryButton", _loseEarnedCoins=ui + "LoseScreen/Panel/EarnedCoins",
+             _inGameScreen=ui + "InGameScreen", _restartButton=ui + "InGameScreen/RestartButton",
+             _newLeagueScreen=ui + "NewLeagueScreen", _nextLeagueButton=ui + "NewLeagueScreen/NextLeagueButton"),
+        comp("Football.TutorialManager",
+             tutorialSlides=[home + "Tutorial/Slide%d" % (i + 1) for i in range(10)]),
+    ]}
+    objects.append(managers)
+
+    pitch = {"name": "Pitch", "children": []}
+    kids = pitch["children"]
+    kids.append({"name": "Ground", "tag": "Ground", "position": [0, 0, 0], "components": [
+        comp("Engine.BoxCollider", size=[40.0, 1.0, 28.0], center=[0, -0.5, 0]),
+        comp("Engine.NavMeshSurface", size=[30.0, 0.0, 20.0]),
+        comp("Engine.MeshRenderer", mesh="Pitch", material="Materials/Pitch", castShadows=False)]})
+    kids.append({"name": "MergeArea", "layer": "MergeArea", "position": [-7.5, 0, 0], "scale": [14.6, 0.02, 19.6],
+                 "components": [comp("Engine.BoxCollider", isTrigger=True)]})
+    # Side walls along the pitch, and end walls on both sides of each goal mouth.
+    kids.append(box("WallLeft", [0, 0.6, -10.3], [31.2, 1.2, 0.6], wall))
+    kids.append(box("WallRight", [0, 0.6, 10.3], [31.2, 1.2, 0.6], wall))
+    for side, x in (("Ally", -15.3), ("Enemy", 15.3)):
+        kids.append(box(side + "EndLeft", [x, 0.6, -6.65], [0.6, 1.2, 6.7], wall))
+        kids.append(box(side + "EndRight", [x, 0.6, 6.65], [0.6, 1.2, 6.7], wall))
+    for side, team, sign in (("Ally", 0, -1), ("Enemy", 1, 1)):
+        gx = sign * 15.0
+        goal = {"name": side + "Goal", "position": [gx, 0, 0], "children": [
+            box("PostLeft", [0, 1.2, -3.15], [0.3, 2.4, 0.3], post),
+            box("PostRight", [0, 1.2, 3.15], [0.3, 2.4, 0.3], post),
+            box("Crossbar", [0, 2.4, 0], [0.3, 0.3, 6.6], post, obstacle=False),
+            box("Back", [sign * 2.3, 1.2, 0], [0.3, 2.4, 6.6], [0.85, 0.85, 0.9], mesh="GoalNet"),
+            box("SideLeft", [sign * 1.15, 1.2, -3.3], [2.3, 2.4, 0.3], [0.85, 0.85, 0.9], mesh="GoalNet"),
+            box("SideRight", [sign * 1.15, 1.2, 3.3], [2.3, 2.4, 0.3], [0.85, 0.85, 0.9], mesh="GoalNet"),
+            {"name": "Roof", "position": [sign * 1.15, 2.55, 0], "scale": [2.3, 0.1, 6.6], "components": [
+                comp("Engine.BoxCollider")]},
+            {"name": "Net", "layer": "Goal", "position": [sign * 1.3, 1.0, 0], "scale": [1.6, 2.0, 6.0], "components": [
+                comp("Engine.BoxCollider", isTrigger=True),
+                comp("Football.Goal", _team=team, GoalTarget="/Pitch/%sGoal/Target" % side,
+                     _goalParticles=["/Pitch/%sGoal/Confetti" % side])]},
+            {"name": "Target", "position": [sign * 1.2, 0.35, 0]},
+            {"name": "Confetti", "position": [sign * 0.5, 1.5, 0], "components": [
+                comp("Engine.ParticleSystem", burstCount=60, lifetime=1.4, speed=6.0, spreadAngle=70.0, size=0.15,
+                     gravity=-6.0, color=[1.0, 0.85, 0.2, 1.0] if team == 1 else [1.0, 0.3, 0.3, 1.0])]},
+        ]}
+        kids.append(goal)
+    kids.append({"name": "SpawnPoint", "position": [-9.0, 0, 0]})
+    kids.append({"name": "DragPlane", "active": False, "position": [-7.5, 0.01, 0], "components": [
+        comp("Engine.MeshRenderer", mesh="Plane", color=[1, 1, 1, 0.18], castShadows=False)],
+        "scale": [14.6, 1, 19.6]})
+    ball = {"name": "Ball", "tag": "Ball", "layer": "Ball", "position": [0, 0.36, 0], "scale": [0.72, 0.72, 0.72],
+            "components": [
+        comp("Engine.Rigidbody", mass=1.0, isKinematic=True, drag=0.35, angularDrag=0.4),
+        comp("Engine.SphereCollider", radius=0.5),
+        comp("Engine.MeshRenderer", mesh="Ball", color=[1, 1, 1, 1]),
+        comp("Football.Ball", _explodeParticles="Explode", _hitParticles="Dust")], "children": [
+        {"name": "Explode", "components": [comp("Engine.ParticleSystem", burstCount=40, lifetime=0.8, speed=7.0,
+                                                spreadAngle=180.0, size=0.14, gravity=-4.0,
+                                                color=[1, 1, 1, 1])]},
+        {"name": "Dust", "components": [comp("Engine.ParticleSystem", burstCount=10, lifetime=0.5, speed=1.5,
+                                             spreadAngle=60.0, size=0.1, gravity=-1.0,
+                                             color=[0.8, 0.75, 0.6, 0.8])]}]}
+    kids.append({"name": "Players", "children": [{"name": "Allies"}, {"name": "Enemies"}, ball]})
+    objects.append(pitch)
+    objects.append(screens())
+    return {"objects": objects}
+
+
+def main():
+    write_units()
+    write_formations()
+    write("Materials/Pitch.json", {"color": [1, 1, 1, 1], "texture": "PitchStripes", "mainTextureOffset": [0, 0]})
+    write("ProjectSettings/TagsAndLayers.json",
+          {"layers": {"Default": 0, "Grabbable": 8, "Held": 9, "Enemy": 10, "Ball": 11, "MergeArea": 12, "Goal": 13}})
+    write("Scenes/Pitch.json", scene())
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
