@@ -43,13 +43,6 @@ void MainThreadExecutor::initMainThread(bool visible) {
   _instance = &host.AddComponent<MainThreadExecutor>();
 }
 
-void MainThreadExecutor::Queue(ActionQueue<Action>& queue, std::atomic<bool>& emptyFlag, Action action) {
-  initMainThread(true);
-  std::lock_guard guard(queue.lock);
-  queue.list.push_back(std::move(action));
-  emptyFlag = false;
-}
-
 void MainThreadExecutor::ExecuteInUpdate(Action action) {
   RequireAction(static_cast<bool>(action));
   Queue(actionQueuesUpdateFunc, noActionQueueToExecuteUpdateFunc, std::move(action));
@@ -67,18 +60,13 @@ void MainThreadExecutor::ExecuteInFixedUpdate(Action action) {
 
 void MainThreadExecutor::ExecuteOnApplicationFocus(FocusAction action) {
   RequireAction(static_cast<bool>(action));
-  initMainThread(true);
-  std::lock_guard guard(actionQueuesAppFocusFunc.lock);
-  actionQueuesAppFocusFunc.list.push_back(std::move(action));
-  noActionQueueToExecuteAppFocusFunc = false;
+  Queue(actionQueuesAppFocusFunc, noActionQueueToExecuteAppFocusFunc, std::move(action));
 }
 
+// Its list is never emptied, so it clears the focus queue's empty flag too.
 void MainThreadExecutor::ExecuteOnEachApplicationFocus(FocusAction action) {
   RequireAction(static_cast<bool>(action));
-  initMainThread(true);
-  std::lock_guard guard(actionQueuesOnEachAppFocusFunc.lock);
-  actionQueuesOnEachAppFocusFunc.list.push_back(std::move(action));
-  noActionQueueToExecuteAppFocusFunc = false;
+  Queue(actionQueuesOnEachAppFocusFunc, noActionQueueToExecuteAppFocusFunc, std::move(action));
 }
 
 void MainThreadExecutor::ExecuteRoutine(engine::Routine routine) {

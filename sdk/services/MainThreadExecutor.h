@@ -68,7 +68,13 @@ class MainThreadExecutor : public engine::Component {
     std::vector<F> list;
   };
 
-  static void Queue(ActionQueue<Action>& queue, std::atomic<bool>& emptyFlag, Action action);
+  template <class F>
+  static void Queue(ActionQueue<F>& queue, std::atomic<bool>& emptyFlag, F action) {
+    initMainThread(true);
+    std::lock_guard guard(queue.lock);
+    queue.list.push_back(std::move(action));
+    emptyFlag = false;
+  }
   static void Drain(ActionQueue<Action>& queue, std::atomic<bool>& emptyFlag, std::vector<Action>& copy);
 
   static inline std::atomic<MainThreadExecutor*> _instance{nullptr};

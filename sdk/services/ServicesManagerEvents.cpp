@@ -9,13 +9,10 @@
 namespace sdk {
 
 void ServicesManagerEvents::AddOnServicesInstantiated(const void* subscriber, Callback callback) {
-  if (ServicesManager::Instance() && ServicesManager::Instance()->IsInstantiated()) {
-    engine::Debug::LogError(
-        "[ServicesManager] Services were already instantiated. You should subscribe to OnServicesInstantiated event "
-        "on OnCreate");
-    return;
-  }
-  Add(OnServicesInstantiated, subscriber, std::move(callback));
+  const ServicesManager* manager = ServicesManager::Instance();
+  Add(OnServicesInstantiated, subscriber, std::move(callback), manager && manager->IsInstantiated(),
+      "[ServicesManager] Services were already instantiated. You should subscribe to OnServicesInstantiated event on "
+      "OnCreate");
 }
 
 void ServicesManagerEvents::RemoveOnServicesInstantiated(const void* subscriber) {
@@ -23,13 +20,10 @@ void ServicesManagerEvents::RemoveOnServicesInstantiated(const void* subscriber)
 }
 
 void ServicesManagerEvents::AddOnServicesInitialized(const void* subscriber, Callback callback) {
-  if (ServicesManager::Instance() && ServicesManager::Instance()->IsInitialized()) {
-    engine::Debug::LogError(
-        "[ServicesManager] Services were already initialized. You should subscribe to OnServicesInitialized event on "
-        "OnCreate");
-    return;
-  }
-  Add(OnServicesInitialized, subscriber, std::move(callback));
+  const ServicesManager* manager = ServicesManager::Instance();
+  Add(OnServicesInitialized, subscriber, std::move(callback), manager && manager->IsInitialized(),
+      "[ServicesManager] Services were already initialized. You should subscribe to OnServicesInitialized event on "
+      "OnCreate");
 }
 
 void ServicesManagerEvents::RemoveOnServicesInitialized(const void* subscriber) {
@@ -40,7 +34,9 @@ void ServicesManagerEvents::InvokeOnServicesInstantiated() { Invoke(OnServicesIn
 
 void ServicesManagerEvents::InvokeOnServicesInitialized() { Invoke(OnServicesInitialized); }
 
-void ServicesManagerEvents::Add(Callbacks& list, const void* subscriber, Callback callback) {
+void ServicesManagerEvents::Add(Callbacks& list, const void* subscriber, Callback callback, bool alreadyRaised,
+                                const char* refusal) {
+  if (alreadyRaised) return engine::Debug::LogError(refusal);
   Remove(list, subscriber);
   list.emplace_back(subscriber, std::move(callback));
 }

@@ -24,7 +24,9 @@ class ServicesManagerEvents {
 
  private:
   using Callbacks = std::vector<std::pair<const void*, Callback>>;
-  static void Add(Callbacks& list, const void* subscriber, Callback callback);
+  // Refused with the `refusal` error line once the event has been raised.
+  static void Add(Callbacks& list, const void* subscriber, Callback callback, bool alreadyRaised,
+                  const char* refusal);
   static void Remove(Callbacks& list, const void* subscriber);
   static void Invoke(const Callbacks& list);
 
