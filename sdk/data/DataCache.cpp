@@ -170,7 +170,7 @@ void DataCache::DeleteKey(std::string_view key) {
     keys.erase(it);
     updatedKeysList = true;
   }
-  if (auto it = cache.find(key); it != cache.end()) cache.erase(it);
+  ForgetCached(key);
   PreferenceStore::DeleteKey(key);
 }
 
@@ -476,6 +476,37 @@ void DataCache::RemoveAll(std::optional<ENVIRONMENT> environment) {
 void DataCache::ClearLists() {
   std::lock_guard guard(_recordsLock);
   _cacheData.clear();
+}
+
+void DataCache::ConvertIntKey(std::string_view key) { SetInt(key, GetValue(key, {}).AsInt()); }
+void DataCache::ConvertFloatKey(std::string_view key) { SetFloat(key, GetValue(key, {}).AsFloat()); }
+void DataCache::ConvertLongKey(std::string_view key) { SetLong(key, GetValue(key, {}).AsLong()); }
+void DataCache::ConvertStringKey(std::string_view key) { SetString(key, GetValue(key, {}).AsString()); }
+void DataCache::ConvertBoolKey(std::string_view key) { SetBool(key, GetValue(key, {}).AsBool()); }
+void DataCache::ConvertListKey(std::string_view key) { ConvertWrappedKey(key); }
+void DataCache::ConvertArrayKey(std::string_view key) { ConvertWrappedKey(key); }
+void DataCache::ConvertSerializableTypeKey(std::string_view key) { ConvertWrappedKey(key); }
+
+void DataCache::ConvertWrappedKey(std::string_view key) {
+  SetString(key, "{\"value\":" + GetValue(key, {}).ToString() + "}");
+  ForgetCached(key);
+}
+
+void DataCache::ConvertDictionaryKey(std::string_view key) {
+  JsonNode object = GetJSONObject(key);
+  if (object.Has("value")) object = object["value"];
+  std::string keys, values;
+  for (const auto& [name, value] : object.members()) {
+    if (!keys.empty()) keys += ",", values += ",";
+    keys += ParseLong(name) ? name : JsonNode(name).ToString();
+    values += value.ToString();
+  }
+  SetString(key, "{\"keys\":[" + keys + "],\"values\":[" + values + "]}");
+  ForgetCached(key);
+}
+
+void DataCache::ForgetCached(std::string_view key) {
+  if (auto it = cache.find(key); it != cache.end()) cache.erase(it);
 }
 
 }  // namespace sdk

@@ -271,6 +271,21 @@ class DataCache {
   // Forgets the in-memory records; the store keeps them.
   static void ClearLists();
 
+  // Rewrite a record's value into the typed form under the same key, for a
+  // game's own migrations; the record must exist. The list, array and
+  // serialisable forms write {"value":…} with SetString, the dictionary form
+  // {"keys":[…],"values":[…]}: a member name that is an integer stays a
+  // number, any other is written as a JSON string so that it reads back.
+  static void ConvertIntKey(std::string_view key);
+  static void ConvertFloatKey(std::string_view key);
+  static void ConvertLongKey(std::string_view key);
+  static void ConvertStringKey(std::string_view key);
+  static void ConvertBoolKey(std::string_view key);
+  static void ConvertDictionaryKey(std::string_view key);
+  static void ConvertListKey(std::string_view key);
+  static void ConvertArrayKey(std::string_view key);
+  static void ConvertSerializableTypeKey(std::string_view key);
+
  private:
   static std::string GetCacheKey(std::string_view key, std::optional<ENVIRONMENT> environment);
   // Throws std::logic_error before the start-up step.
@@ -294,6 +309,10 @@ class DataCache {
   static inline std::optional<std::vector<std::string>> dataCacheKeysList;
   static inline std::map<std::string, std::any, std::less<>> cache;
   static inline int _focusListener = 0;
+
+  // SetString of {"value":…} with the record's value; forgets the in-memory copy.
+  static void ConvertWrappedKey(std::string_view key);
+  static void ForgetCached(std::string_view key);
 
   // Loads the logout removal list on first record use.
   static void CheckIfInitialized();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -220,6 +221,31 @@ TEST_F(DataCacheRecordsTest, ManyThreadsWriteWhileTheMainThreadReads) {
     EXPECT_EQ(DataCache::GetValue("thread_" + std::to_string(t), -1).AsInt(), 199);
     EXPECT_EQ(JsonNode::Parse(Stored("thread_" + std::to_string(t)))["data"][0]["value"].AsInt(), 199);
   }
+}
+
+TEST_F(DataCacheRecordsTest, RecordsConvertIntoTypedValuesThatReadBack) {
+  DataCache::Init();
+  JsonNode list = JsonNode::Array(), numbered = JsonNode::Object(), named = JsonNode::Object();
+  list.Add(1);
+  list.Add(2);
+  numbered.Set("1", 5);
+  numbered.Set("20", 6);
+  named.Set("home", "red");
+  DataCache::CacheValue("old_coins", 12, -1, TIME_UNIT::Milliseconds, true);
+  DataCache::CacheValue("old_list", list, -1, TIME_UNIT::Milliseconds, true);
+  DataCache::CacheJSONObject("old_numbered", numbered, -1, TIME_UNIT::Milliseconds, true);
+  DataCache::CacheValue("old_named", named, -1, TIME_UNIT::Milliseconds, true);
+
+  DataCache::ConvertIntKey("old_coins");
+  DataCache::ConvertListKey("old_list");
+  DataCache::ConvertDictionaryKey("old_numbered");
+  DataCache::ConvertDictionaryKey("old_named");  // its object sits under "value"
+  EXPECT_EQ(DataCache::GetInt("old_coins"), 12);
+  EXPECT_EQ(DataCache::GetObject<std::vector<int>>("old_list"), (std::vector<int>{1, 2}));
+  EXPECT_EQ(Stored("old_numbered"), R"({"keys":[1,20],"values":[5,6]})");
+  EXPECT_EQ((DataCache::GetDictionary<int, int>("old_numbered")), (std::map<int, int>{{1, 5}, {20, 6}}));
+  EXPECT_EQ((DataCache::GetDictionary<std::string, std::string>("old_named")),
+            (std::map<std::string, std::string>{{"home", "red"}}));
 }
 
 }  // namespace
