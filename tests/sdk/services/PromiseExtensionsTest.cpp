@@ -65,6 +65,32 @@ TEST_F(PromiseExtensionsTest, ThenInMainThreadFollowsThePromiseItsFunctionReturn
   EXPECT_TRUE(failed.IsRejected());
 }
 
+TEST_F(PromiseExtensionsTest, HandlerThatThrowsOnTheMainThreadRejectsTheResult) {
+  auto Message = [](const auto& promise) {
+    std::string text;
+    promise.Catch([&](const std::exception_ptr& e) {
+      try {
+        std::rethrow_exception(e);
+      } catch (const std::exception& error) {
+        text = error.what();
+      }
+    });
+    return text;
+  };
+  auto action = PromiseExtensions::ThenInMainThread(Promise<int>::Resolved(1), [](int) -> void {
+    throw std::runtime_error("action");
+  });
+  auto function = PromiseExtensions::ThenInMainThread(Promise<void>::Resolved(), []() -> Promise<int> {
+    throw std::runtime_error("function");
+  });
+  auto handler = PromiseExtensions::CatchInMainThread(Promise<int>::Rejected(Failure("source")),
+                                                      [](const std::exception_ptr&) { throw std::runtime_error("handler"); });
+  Step();
+  EXPECT_EQ(Message(action), "action");
+  EXPECT_EQ(Message(function), "function");
+  EXPECT_EQ(Message(handler), "handler");
+}
+
 TEST_F(PromiseExtensionsTest, RejectionPassesThroughAtOnce) {
   Promise<int> source;
   bool called = false;
