@@ -103,34 +103,25 @@ class Promise {
   template <class F>
   auto Then(F onResolved) const {
     using R = decltype(Call(onResolved, std::declval<const Value&>()));
-    if constexpr (detail::PromiseResult<R>::value) {
-      Promise<typename detail::PromiseResult<R>::Value> result;
-      OnSettled([result, f = std::move(onResolved)](const State& s) mutable {
-        if (s.error) return void(result.Reject(s.error));
-        try {
+    constexpr bool chained = detail::PromiseResult<R>::value;
+    using Result = std::conditional_t<chained, R, Promise<R>>;
+    Result result;
+    OnSettled([result, f = std::move(onResolved)](const State& s) mutable {
+      if (s.error) return void(result.Reject(s.error));
+      try {
+        if constexpr (chained) {
           Call(f, *s.value).Forward(result);
-        } catch (...) {
-          result.Reject(std::current_exception());
+        } else if constexpr (std::is_void_v<R>) {
+          Call(f, *s.value);
+          result.Resolve();
+        } else {
+          result.Resolve(Call(f, *s.value));
         }
-      });
-      return result;
-    } else {
-      Promise<R> result;
-      OnSettled([result, f = std::move(onResolved)](const State& s) mutable {
-        if (s.error) return void(result.Reject(s.error));
-        try {
-          if constexpr (std::is_void_v<R>) {
-            Call(f, *s.value);
-            result.Resolve();
-          } else {
-            result.Resolve(Call(f, *s.value));
-          }
-        } catch (...) {
-          result.Reject(std::current_exception());
-        }
-      });
-      return result;
-    }
+      } catch (...) {
+        result.Reject(std::current_exception());
+      }
+    });
+    return result;
   }
 
   // onRejected(std::exception_ptr) watches a failure; the result settles as
