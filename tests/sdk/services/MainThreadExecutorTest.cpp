@@ -133,6 +133,18 @@ TEST_F(MainThreadExecutorTest, DisabledHostIsReplacedByAFreshVisibleOne) {
   EXPECT_TRUE(ran);
 }
 
+TEST_F(MainThreadExecutorTest, BackgroundQueueingMakesNoHostAndWaitsForOne) {
+  ASSERT_EQ(MainThreadExecutor::instance(), nullptr);
+  bool ran = false;
+  std::thread([&] { MainThreadExecutor::ExecuteInUpdate([&] { ran = true; }); }).join();
+  EXPECT_EQ(MainThreadExecutor::instance(), nullptr);  // scene objects are made on the main thread only
+  Step();
+  EXPECT_FALSE(ran);
+  MainThreadExecutor::initMainThread(true);
+  Step();
+  EXPECT_TRUE(ran);
+}
+
 engine::Routine CountFrames(int& frames) {
   while (true) {
     ++frames;
