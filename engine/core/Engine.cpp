@@ -1,7 +1,11 @@
 #include "engine/core/Engine.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <map>
 #include <stdexcept>
 #include <thread>
@@ -94,16 +98,34 @@ void Engine::Step(float deltaSeconds, float realSeconds) {
 
   ForEachModule([&](EngineModule& m) { m.BeginFrame(); });
   RunFixedSteps();
-  _scene->RunStarts();
-  _scene->ForEachRunning([](Component& c) { SafeCall(c, "OnUpdate", [&] { c.OnUpdate(); }); });
+  Timed("OnStart", [&] { _scene->RunStarts(); });
+  Timed("OnUpdate", [&] {
+    _scene->ForEachRunning([](Component& c) { SafeCall(c, "OnUpdate", [&] { c.OnUpdate(); }); });
+  });
   ForEachModule([&](EngineModule& m) { m.Update(Time::_deltaTime); });
-  ResumeRoutines();
-  _scene->ForEachRunning([](Component& c) { SafeCall(c, "OnLateUpdate", [&] { c.OnLateUpdate(); }); });
+  Timed("Routines", [&] { ResumeRoutines(); });
+  Timed("OnLateUpdate", [&] {
+    _scene->ForEachRunning([](Component& c) { SafeCall(c, "OnLateUpdate", [&] { c.OnLateUpdate(); }); });
+  });
   ForEachModule([&](EngineModule& m) { m.LateUpdate(); });
-  _scene->ProcessDestroys();
-  _scene->ProcessReload();
-  SweepRoutines();
+  Timed("Destroy", [&] {
+    _scene->ProcessDestroys();
+    _scene->ProcessReload();
+    SweepRoutines();
+  });
   ForEachModule([&](EngineModule& m) { m.EndFrame(); });
+}
+
+template <class F>
+void Engine::Timed(const char* name, F&& work) {
+  if (!_profiling) {
+    work();
+    return;
+  }
+  auto start = std::chrono::steady_clock::now();
+  work();
+  _profile.Add(name, std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
+                         .count());
 }
 
 void Engine::ForEachModule(const std::function<void(EngineModule&)>& hook) {
@@ -111,7 +133,24 @@ void Engine::ForEachModule(const std::function<void(EngineModule&)>& hook) {
   std::vector<EngineModule*> modules;
   modules.reserve(_modules.size());
   for (auto& m : _modules) modules.push_back(m.get());
-  for (EngineModule* m : modules) hook(*m);
+  for (EngineModule* m : modules) {
+    if (!_profiling) {
+      hook(*m);
+      continue;
+    }
+    Timed(ModuleName(*m).c_str(), [&] { hook(*m); });
+  }
+}
+
+const std::string& Engine::ModuleName(const EngineModule& module) {
+  const std::type_info& type = typeid(module);
+  auto it = _moduleNames.find(type);
+  if (it != _moduleNames.end()) return it->second;
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string name = status == 0 && demangled ? demangled : type.name();
+  std::free(demangled);
+  return _moduleNames.emplace(type, name).first->second;
 }
 
 void Engine::RunFixedSteps() {
@@ -121,7 +160,9 @@ void Engine::RunFixedSteps() {
     _fixedAccumulator -= step;
     Time::_fixedTime += step;
     Time::_inFixedStep = true;
-    _scene->ForEachRunning([](Component& c) { SafeCall(c, "OnFixedUpdate", [&] { c.OnFixedUpdate(); }); });
+    Timed("OnFixedUpdate", [&] {
+      _scene->ForEachRunning([](Component& c) { SafeCall(c, "OnFixedUpdate", [&] { c.OnFixedUpdate(); }); });
+    });
     ForEachModule([&](EngineModule& m) { m.FixedStep(static_cast<float>(step)); });
     Time::_inFixedStep = false;
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/EngineModule.h"
+#include "engine/core/FrameProfile.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 
@@ -69,6 +70,10 @@ class Engine {
     return it == _moduleIndex.end() ? nullptr : static_cast<M*>(it->second);
   }
 
+  // Times every frame phase and module hook into profile(); off by default.
+  void SetProfiling(bool on) { _profiling = on; }
+  FrameProfile& profile() { return _profile; }
+
   RoutineHandle StartRoutine(Component& owner, Routine routine);
   void StopRoutine(RoutineHandle handle);
   void StopRoutinesOf(const Component& owner);
@@ -85,6 +90,9 @@ class Engine {
 
   void AddModule(std::type_index type, std::unique_ptr<EngineModule> module);
   void ForEachModule(const std::function<void(EngineModule&)>& hook);
+  template <class F>
+  void Timed(const char* name, F&& work);
+  const std::string& ModuleName(const EngineModule& module);
   void RunFixedSteps();
   void ResumeRoutines();
   void Resume(RunningRoutine& routine);
@@ -97,6 +105,9 @@ class Engine {
   uint64_t _nextRoutineId = 1;
   double _fixedAccumulator = 0;
   bool _booted = false;
+  bool _profiling = false;
+  FrameProfile _profile;
+  std::map<std::type_index, std::string> _moduleNames;
 };
 
 }  // namespace engine

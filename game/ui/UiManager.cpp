@@ -162,16 +162,19 @@ void UiManager::UpdateBuyButtons() {
   if (!_coinManager) return;
   int32_t balance = _coinManager->CurrentCoins();
   if (_buyHeavyPlayerButton) _buyHeavyPlayerButton->SetInteractable(balance >= heavyCost);
-  if (GameManager::GetSavedLeague() >= 1 && _buyLightPlayerButton) {
+  // Once unlocked, the light unit is bought by price like the others, even while the saved league is still 0.
+  if ((GameManager::GetSavedLeague() >= 1 || _fastPlayerUnlocked) && _buyLightPlayerButton) {
     _buyLightPlayerButton->SetInteractable(balance >= fastCost);
   }
   if (_spawnPlayerButton) _spawnPlayerButton->SetInteractable(balance >= normalCost);
 }
 
 void UiManager::UnlockFastPlayer(bool value) {
+  _fastPlayerUnlocked = value;
   UpdateBuyButtons();
   if (_buyLightPlayerButton) {
-    _buyLightPlayerButton->SetInteractable(value);
+    bool affordable = _coinManager && _coinManager->CurrentCoins() >= fastCost;
+    _buyLightPlayerButton->SetInteractable(value && affordable);
     for (engine::Transform* child : _buyLightPlayerButton->transform().children()) child->gameObject().SetActive(value);
   }
   Show(_fastPlayerLock, !value);

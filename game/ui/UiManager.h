@@ -85,6 +85,7 @@ class UiManager : public engine::Component {
   std::vector<engine::Ref<engine::Animator>> _homeAnimators;
   int32_t _currentMatch = 1;
   int32_t _currentLeague = 0;
+  bool _fastPlayerUnlocked = false;  // by the tenth win, until the next launch
 
   static inline const int ShowTriggerHash = engine::Animator::StringToHash("Show");
   static inline const int HideTriggerHash = engine::Animator::StringToHash("Hide");
