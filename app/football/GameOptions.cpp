@@ -49,6 +49,8 @@ GameOptions GameOptions::Parse(const std::vector<std::string>& args) {
       options.frames = static_cast<int>(Number(flag, value(), 1, 10000000));
     } else if (flag == "--at-result") {
       options.atResult = true;
+    } else if (flag == "--frame-times") {
+      options.frameTimes = true;
     } else if (flag == "--help" || flag == "-h") {
       options.help = true;
     } else {
@@ -61,6 +63,7 @@ GameOptions GameOptions::Parse(const std::vector<std::string>& args) {
 const char* GameOptions::Usage() {
   return "usage: football [--headless] [--matches N] [--seed S] [--data-dir DIR] [--resources DIR]\n"
          "                [--autoplay] [--window WxH] [--screenshot FILE (--frames N | --at-result)]\n"
+         "                [--frame-times]\n"
          "\n"
          "  --headless        play with no window: the autoplay bot plays N matches and each is printed\n"
          "  --matches N       matches to play headless (default 10)\n"
@@ -71,5 +74,6 @@ const char* GameOptions::Usage() {
          "  --autoplay        let the bot play in the window\n"
          "  --window WxH      window size in pixels (default 540x960)\n"
          "  --screenshot FILE write a PNG of the window after --frames N frames or at the first result\n"
-         "                    screen (--at-result), then quit\n";
+         "                    screen (--at-result), then quit\n"
+         "  --frame-times     at the end, print the median and 99th-percentile frame time of the match frames\n";
 }

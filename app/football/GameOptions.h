@@ -19,6 +19,7 @@ struct GameOptions {
   std::filesystem::path screenshot;
   int frames = 0;
   bool atResult = false;
+  bool frameTimes = false;
   bool help = false;
 
   // Throws std::invalid_argument naming the bad flag or value.

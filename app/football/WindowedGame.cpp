@@ -1,6 +1,8 @@
 #include "WindowedGame.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "AutoplayBot.h"
 #include "GameSession.h"
@@ -8,9 +10,35 @@
 #include "engine/render/ImGuiLayer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
+#include "engine/render/UiPainter.h"
 #include "engine/render/Window.h"
 #include "engine/render/WindowedRunner.h"
+#include "game/ball/GoalManager.h"
+#include "game/flow/CoinManager.h"
 #include "game/flow/GameManager.h"
+#include "game/units/PlayerBehaviour.h"
+
+namespace {
+
+int OwnUnits(const engine::Scene& scene) {
+  auto units = scene.FindObjectsOfType<game::PlayerBehaviour>();
+  return static_cast<int>(std::count_if(units.begin(), units.end(), [](const game::PlayerBehaviour* unit) {
+    return unit->CurrentTeam() == game::Team::ALLY;
+  }));
+}
+
+void PrintFrameTimes(std::vector<double> seconds) {
+  if (seconds.empty()) {
+    std::printf("frame times: no match frames\n");
+    return;
+  }
+  std::sort(seconds.begin(), seconds.end());
+  auto at = [&](double fraction) { return seconds[static_cast<size_t>(fraction * double(seconds.size() - 1))]; };
+  std::printf("frame times over %zu match frames: median %.2f ms, p99 %.2f ms\n", seconds.size(), at(0.5) * 1000,
+              at(0.99) * 1000);
+}
+
+}  // namespace
 
 int RunWindowed(const GameOptions& options) {
   engine::Window window({"Football", options.windowWidth, options.windowHeight, true});
@@ -21,19 +49,30 @@ int RunWindowed(const GameOptions& options) {
   window.AddEventListener([&ui](const SDL_Event& event) { ui.ProcessEvent(event); });
 
   GameSession session(options);
-  if (options.autoplay || options.atResult) {
-    session.engine().scene().CreateGameObject("Autoplay").AddComponent<AutoplayBot>(options.seed);
-  }
+  engine::Scene& scene = session.engine().scene();
+  if (options.autoplay || options.atResult) scene.CreateGameObject("Autoplay").AddComponent<AutoplayBot>(options.seed);
   engine::WindowedRunner runner(session.engine(), window, renderer, ui);
+  runner.onDrawUi = [&scene, &ui] { engine::UiPainter::Draw(scene, ui.largeFont()); };
   bool capture = !options.screenshot.empty();
   if (capture) runner.SetFixedDelta(1.0f / 60.0f);
-  bool sawMatch = false;
+
+  game::GameManager& root = *game::GameManager::Instance();
+  bool wasRunning = false;
+  std::vector<double> matchFrameSeconds;
   runner.onFrameDrawn = [&](int frame) {
+    // The runner's last frame time is the previous frame's: count it while that one was in a match.
+    if (wasRunning && frame > 0) matchFrameSeconds.push_back(runner.lastFrameSeconds());
+    bool result = wasRunning && !root.GameStarted && !root.CanPlacePlayers;  // not a restart
+    if (result) {
+      engine::Vector2 score = root.GoalManager()->Result();
+      std::printf("result: %s %d-%d, balance %d, own units %d\n", score.x > score.y ? "won" : "lost",
+                  static_cast<int>(score.x), static_cast<int>(score.y), root.CoinManager()->CurrentCoins(),
+                  OwnUnits(scene));
+      std::fflush(stdout);
+    }
+    wasRunning = root.GameStarted;
     if (!capture) return;
-    game::GameManager* root = game::GameManager::Instance();
-    sawMatch |= root && root->GameStarted;
-    bool atResult = options.atResult && sawMatch && root && !root->GameStarted && !root->CanPlacePlayers;
-    if (atResult || (options.frames > 0 && frame + 1 == options.frames)) {
+    if ((options.atResult && result) || (options.frames > 0 && frame + 1 == options.frames)) {
       engine::Screenshot::Capture(window.drawableWidth(), window.drawableHeight(), options.screenshot);
       std::printf("screenshot %s (%dx%d) after %d frames\n", options.screenshot.string().c_str(),
                   window.drawableWidth(), window.drawableHeight(), frame + 1);
@@ -41,5 +80,6 @@ int RunWindowed(const GameOptions& options) {
     }
   };
   runner.Run(capture && !options.atResult ? options.frames : 0);
+  if (options.frameTimes) PrintFrameTimes(std::move(matchFrameSeconds));
   return 0;
 }

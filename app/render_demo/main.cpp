@@ -82,20 +82,14 @@ engine::MeshRenderer& AddLook(GameObject& go, std::string mesh, Color color, boo
 }
 
 void AddUnit(engine::Scene& scene, UnitKind kind, bool ally, float x, float z) {
-  Vector3 scale = kind == UnitKind::Heavy ? Vector3(1.15f, 1.0f, 1.15f)
-                  : kind == UnitKind::Light ? Vector3(0.6f, 0.75f, 0.6f)
-                                            : Vector3(0.85f, 0.85f, 0.85f);
+  // The game's unit meshes are built for these root scales.
+  float scale = kind == UnitKind::Heavy ? 0.7f : kind == UnitKind::Light ? 0.4f : 0.5f;
+  const char* mesh = kind == UnitKind::Heavy ? "UnitHeavy" : kind == UnitKind::Light ? "UnitLight" : "UnitNormal";
   GameObject& unit = scene.CreateGameObject(ally ? "Ally" : "Enemy");
-  unit.transform().SetPosition({x, scale.y, z});  // a capsule is two of its scale high
-  unit.transform().SetLocalScale(scale);
+  unit.transform().SetPosition({x, 0, z});
+  unit.transform().SetLocalScale({scale, scale, scale});
   unit.transform().SetEulerAngles({0, ally ? 90.0f : -90.0f, 0});
-  AddLook(unit, "Capsule", ally ? kAllyColor : kEnemyColor);
-  // A dark visor shows which way the unit faces.
-  GameObject& visor = scene.CreateGameObject("Visor", &unit.transform());
-  visor.transform().SetLocalPosition({0, 0.5f, 0.42f});
-  visor.transform().SetLocalScale({0.62f, 0.16f, 0.2f});
-  visor.transform().SetLocalRotation(engine::Quaternion::identity());
-  AddLook(visor, "Box", {0.12f, 0.13f, 0.18f}, false);
+  AddLook(unit, mesh, ally ? kAllyColor : kEnemyColor);
 }
 
 void BuildScene(engine::Scene& scene, engine::Renderer& renderer, int league) {

@@ -35,6 +35,8 @@ GpuMesh::GpuMesh(const MeshData& data)
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, kStride, ByteOffset(offsetof(MeshVertex, normal)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kStride, ByteOffset(offsetof(MeshVertex, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, kStride, ByteOffset(offsetof(MeshVertex, paint)));
   glBindVertexArray(0);
 }
 
@@ -44,12 +46,17 @@ GpuMesh::~GpuMesh() {
   glDeleteVertexArrays(1, &_vertexArray);
 }
 
-void GpuMesh::Draw() const {
+void GpuMesh::DrawTriangles() const {
+  if (_triangleIndexCount == 0) return;
   glBindVertexArray(_vertexArray);
-  if (_triangleIndexCount > 0) glDrawElements(GL_TRIANGLES, _triangleIndexCount, GL_UNSIGNED_INT, nullptr);
-  if (_lineIndexCount > 0) {
-    glDrawElements(GL_LINES, _lineIndexCount, GL_UNSIGNED_INT, ByteOffset(size_t(_triangleIndexCount) * sizeof(uint32_t)));
-  }
+  glDrawElements(GL_TRIANGLES, _triangleIndexCount, GL_UNSIGNED_INT, nullptr);
+  glBindVertexArray(0);
+}
+
+void GpuMesh::DrawLines() const {
+  if (_lineIndexCount == 0) return;
+  glBindVertexArray(_vertexArray);
+  glDrawElements(GL_LINES, _lineIndexCount, GL_UNSIGNED_INT, ByteOffset(size_t(_triangleIndexCount) * sizeof(uint32_t)));
   glBindVertexArray(0);
 }
 

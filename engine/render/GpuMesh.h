@@ -15,7 +15,12 @@ class GpuMesh {
   GpuMesh(const GpuMesh&) = delete;
   GpuMesh& operator=(const GpuMesh&) = delete;
 
-  void Draw() const;
+  void Draw() const {
+    DrawTriangles();
+    DrawLines();
+  }
+  void DrawTriangles() const;
+  void DrawLines() const;
 
  private:
   uint32_t _vertexArray = 0;

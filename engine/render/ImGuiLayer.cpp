@@ -46,13 +46,14 @@ float ImGuiLayer::FontPixelsFor(int windowHeight) {
 void ImGuiLayer::LoadFonts(float pixels) {
   ImGuiIO& io = ImGui::GetIO();
   io.Fonts->Clear();
-  if (_fontFile.empty()) {
+  auto add = [&](float size) {
+    if (!_fontFile.empty()) return io.Fonts->AddFontFromFileTTF(_fontFile.c_str(), size);
     ImFontConfig config;
-    config.SizePixels = pixels;
-    io.Fonts->AddFontDefault(&config);
-  } else {
-    io.Fonts->AddFontFromFileTTF(_fontFile.c_str(), pixels);
-  }
+    config.SizePixels = size;
+    return io.Fonts->AddFontDefault(&config);
+  };
+  add(pixels);  // the first is ImGui's default
+  _largeFont = add(pixels * 2);
   ImGuiStyle& style = ImGui::GetStyle();
   style = _baseStyle;
   style.ScaleAllSizes(pixels / 13.0f);  // the style's sizes are made for ImGui's 13 px font

@@ -28,6 +28,8 @@ class ImGuiLayer {
   void EndFrame();
 
   float fontPixels() const { return _fontPixels; }
+  // The same face at twice the size, so that large screen texts stay sharp.
+  ImFont* largeFont() const { return _largeFont; }
   // About 2.4 % of the window's height: 23 px on a 960-high window.
   static float FontPixelsFor(int windowHeight);
 
@@ -38,6 +40,7 @@ class ImGuiLayer {
   std::filesystem::path _fontFile;
   ImGuiStyle _baseStyle;
   float _fontPixels = 0;
+  ImFont* _largeFont = nullptr;
 };
 
 }  // namespace engine

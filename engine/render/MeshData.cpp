@@ -1,5 +1,6 @@
 #include "engine/render/MeshData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -10,8 +11,8 @@ constexpr float kPi = std::numbers::pi_v<float>;
 
 }  // namespace
 
-uint32_t MeshData::AddVertex(const Vector3& p, const Vector3& n, float u, float v) {
-  vertices.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, {u, v}});
+uint32_t MeshData::AddVertex(const Vector3& p, const Vector3& n, float u, float v, const Color& paint) {
+  vertices.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, {u, v}, {paint.r, paint.g, paint.b, paint.a}});
   return static_cast<uint32_t>(vertices.size() - 1);
 }
 
@@ -107,6 +108,45 @@ MeshData MeshData::Cylinder(int segments) {
   return mesh;
 }
 
+MeshData MeshData::Lathe(const std::vector<Vector2>& profile, int segments) {
+  // Normals per ring from the neighbouring rings' slope; (radius, y, normal y) for AddRevolution.
+  std::vector<Vector3> rings;
+  for (size_t i = 0; i < profile.size(); ++i) {
+    const Vector2& before = profile[i == 0 ? 0 : i - 1];
+    const Vector2& after = profile[std::min(i + 1, profile.size() - 1)];
+    Vector2 slope = after - before;
+    float length = std::hypot(slope.x, slope.y);
+    float ny = length > 0 ? -slope.x / length : 0;
+    if (profile[i].x == 0) ny = i == 0 ? -1.0f : 1.0f;  // the pole of a closed end
+    rings.push_back({profile[i].x, profile[i].y, ny});
+  }
+  MeshData mesh;
+  mesh.AddRevolution(rings, segments);
+  return mesh;
+}
+
+MeshData MeshData::NetBox(int cells) {
+  MeshData mesh;
+  MeshData box = Box();
+  uint32_t first = static_cast<uint32_t>(mesh.vertices.size());
+  for (const MeshVertex& v : box.vertices) mesh.vertices.push_back(v);
+  for (uint32_t i : box.triangles) mesh.triangles.push_back(first + i);
+  auto step = [cells](int i) { return static_cast<float>(i) / static_cast<float>(cells) - 0.5f; };
+  for (int i = 0; i <= cells; ++i) {
+    float a = step(i);
+    for (float s : {-0.5f, 0.5f}) {
+      // On the faces x = s, y = s and z = s, lines along the other two axes.
+      mesh.AddLine({s, a, -0.5f}, {s, a, 0.5f});
+      mesh.AddLine({s, -0.5f, a}, {s, 0.5f, a});
+      mesh.AddLine({a, s, -0.5f}, {a, s, 0.5f});
+      mesh.AddLine({-0.5f, s, a}, {0.5f, s, a});
+      mesh.AddLine({a, -0.5f, s}, {a, 0.5f, s});
+      mesh.AddLine({-0.5f, a, s}, {0.5f, a, s});
+    }
+  }
+  return mesh;
+}
+
 MeshData MeshData::Plane() {
   MeshData mesh;
   for (int i = 0; i < 4; ++i) {
@@ -163,11 +203,14 @@ MeshData MeshData::GoalFrame() {
   return mesh;
 }
 
-void MeshData::Append(const MeshData& other, const Vector3& offset, const Vector3& scale) {
+void MeshData::Append(const MeshData& other, const Vector3& offset, const Vector3& scale, const Color& paint) {
   uint32_t base = static_cast<uint32_t>(vertices.size());
   for (const MeshVertex& v : other.vertices) {
     Vector3 p = Vector3::Scale({v.position[0], v.position[1], v.position[2]}, scale) + offset;
-    AddVertex(p, {v.normal[0], v.normal[1], v.normal[2]}, v.uv[0], v.uv[1]);
+    // A non-uniform scale bends normals by the inverse scale.
+    Vector3 n = Vector3(v.normal[0] / scale.x, v.normal[1] / scale.y, v.normal[2] / scale.z).normalized();
+    Color own(v.paint[0], v.paint[1], v.paint[2], v.paint[3]);
+    AddVertex(p, n, v.uv[0], v.uv[1], paint.a > 0 ? paint : own);
   }
   for (uint32_t i : other.triangles) triangles.push_back(base + i);
   for (uint32_t i : other.lines) lines.push_back(base + i);

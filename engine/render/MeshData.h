@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Color.h"
+#include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 
 namespace engine {
@@ -11,6 +13,9 @@ struct MeshVertex {
   float position[3];
   float normal[3];
   float uv[2];
+  // A fixed colour painted over the renderer's colour by its alpha: a unit's
+  // face and boots stay the same on either team.
+  float paint[4];
 };
 
 // Geometry on the CPU: triangles, then line segments (the goal net), sharing
@@ -33,11 +38,19 @@ struct MeshData {
   // a net of lines behind it. Height 0.35, depth 0.3.
   static MeshData GoalFrame();
 
-  // Appends `other` moved by `offset` and scaled by `scale` (no rotation).
-  void Append(const MeshData& other, const Vector3& offset, const Vector3& scale);
+  // A closed surface of revolution around y through (radius, y) points from
+  // bottom to top; a radius of 0 closes an end.
+  static MeshData Lathe(const std::vector<Vector2>& profile, int segments = 24);
+  // The six faces of a unit box as a translucent sheet with a grid of lines
+  // on it, `cells` across each face (the goal's net).
+  static MeshData NetBox(int cells = 8);
+
+  // Appends `other` moved by `offset` and scaled by `scale` (no rotation),
+  // painted with `paint` when its alpha is above 0.
+  void Append(const MeshData& other, const Vector3& offset, const Vector3& scale, const Color& paint = Color::clear());
 
  private:
-  uint32_t AddVertex(const Vector3& p, const Vector3& n, float u, float v);
+  uint32_t AddVertex(const Vector3& p, const Vector3& n, float u, float v, const Color& paint = Color::clear());
   // Rings of a surface of revolution around y: (radius, y, normal y-part) per ring.
   void AddRevolution(const std::vector<Vector3>& profile, int segments);
   void AddLine(const Vector3& a, const Vector3& b);

@@ -22,7 +22,7 @@ constexpr std::array<Look, 2> kLooks = {{
 }};
 constexpr int kStripes = 12;
 constexpr float kLineHalfWidth = 0.07f;  // world units
-constexpr float kMargin = 0.7f;          // grass outside the touchlines
+constexpr float kMargin = 0.5f;// grass outside the touchlines
 
 float SegmentDistance(float px, float pz, float ax, float az, float bx, float bz) {
   float dx = bx - ax, dz = bz - az;
@@ -43,12 +43,12 @@ float LineDistance(float x, float z) {
   };
   rectangle(-hx, -hz, hx, hz);
   segment(0, -hz, 0, hz);
-  d = std::min(d, std::abs(std::hypot(x, z) - 2.6f));
+  d = std::min(d, std::abs(std::hypot(x, z) - 3.0f));
   d = std::min(d, std::hypot(x, z) - 0.12f);  // centre spot, filled
   for (float side : {-1.0f, 1.0f}) {
-    rectangle(side * hx, -4.2f, side * (hx - 3.4f), 4.2f);  // penalty area
-    rectangle(side * hx, -2.0f, side * (hx - 1.2f), 2.0f);  // goal area
-    d = std::min(d, std::hypot(x - side * (hx - 2.4f), z) - 0.1f);  // penalty spot
+    rectangle(side * hx, -5.6f, side * (hx - 4.0f), 5.6f);  // penalty area
+    rectangle(side * hx, -3.8f, side * (hx - 1.5f), 3.8f);  // goal area
+    d = std::min(d, std::hypot(x - side * (hx - 2.8f), z) - 0.1f);  // penalty spot
   }
   return d;
 }

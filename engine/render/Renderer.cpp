@@ -2,17 +2,20 @@
 
 #include <algorithm>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MeshRenderer.h"
 #include "engine/core/Scene.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/render/BuiltInMeshes.h"
 #include "engine/render/Gl.h"
 #include "engine/render/GpuMesh.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/PitchTexture.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/Texture.h"
+#include "engine/render/UnitPose.h"
 
 namespace engine {
 namespace {
@@ -21,13 +24,16 @@ constexpr const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aPaint;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 out vec3 vNormal;
 out vec2 vUv;
+out vec4 vPaint;
 void main() {
   vNormal = transpose(inverse(mat3(uModel))) * aNormal;
   vUv = aUv;
+  vPaint = aPaint;
   gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
 }
 )";
@@ -35,7 +41,9 @@ void main() {
 constexpr const char* kLitFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec2 vUv;
+in vec4 vPaint;
 uniform vec4 uColor;
+uniform float uOpacity;
 uniform vec3 uToLight;
 uniform vec4 uLightColor;
 uniform vec4 uSkyAmbient;
@@ -49,9 +57,10 @@ void main() {
   vec3 n = normalize(vNormal);
   vec4 base = uColor;
   if (uTextured == 1) base *= texture(uTexture, vUv * uUvScale + uUvOffset);
+  base.rgb = mix(base.rgb, vPaint.rgb, vPaint.a);  // a face or boots look the same on either team
   float diffuse = max(dot(n, uToLight), 0.0);
   vec3 ambient = mix(uGroundAmbient.rgb, uSkyAmbient.rgb, n.y * 0.5 + 0.5);
-  fragColor = vec4(base.rgb * (ambient + uLightColor.rgb * diffuse), base.a);
+  fragColor = vec4(base.rgb * (ambient + uLightColor.rgb * diffuse), base.a * uOpacity);
 }
 )";
 
@@ -103,23 +112,21 @@ constexpr float kShadowLift = 0.02f;
 constexpr float kShadowStrength = 0.5f;
 constexpr float kShadowFadeHeight = 5.0f;
 
-// Flat shapes and the open goal frame cast no blob: only solids do.
-bool CastsBlobShadow(const std::string& mesh) {
-  return mesh == "Box" || mesh == "Sphere" || mesh == "Capsule" || mesh == "Cylinder";
-}
-
 }  // namespace
 
 Renderer::Renderer()
     : _litShader(std::make_unique<ShaderProgram>(kLitVertex, kLitFragment)),
       _overlayShader(std::make_unique<ShaderProgram>(kOverlayVertex, kOverlayFragment)) {
-  _meshes.emplace("Box", std::make_unique<GpuMesh>(MeshData::Box()));
-  _meshes.emplace("Sphere", std::make_unique<GpuMesh>(MeshData::Sphere()));
-  _meshes.emplace("Capsule", std::make_unique<GpuMesh>(MeshData::Capsule()));
-  _meshes.emplace("Cylinder", std::make_unique<GpuMesh>(MeshData::Cylinder()));
-  _meshes.emplace("Plane", std::make_unique<GpuMesh>(MeshData::Plane()));
-  _meshes.emplace("GoalFrame", std::make_unique<GpuMesh>(MeshData::GoalFrame()));
-  _meshes.emplace("Ring", std::make_unique<GpuMesh>(MeshData::Ring()));
+  for (BuiltInMesh& mesh : BuiltInMeshes::All()) {
+    float low = 0, high = 0;
+    for (const MeshVertex& v : mesh.data.vertices) {
+      low = std::min(low, v.position[1]);
+      high = std::max(high, v.position[1]);
+    }
+    LoadedMesh loaded{std::make_unique<GpuMesh>(mesh.data), std::move(mesh), high - low};
+    loaded.info.data = {};  // on the GPU now
+    _meshes.emplace(loaded.info.name, std::move(loaded));
+  }
   PitchTexture pitch = PitchTexture::Generate();
   _textures.emplace(PitchTexture::kName,
                     BuiltInTexture{std::make_unique<Texture>(pitch.width, pitch.height, pitch.rgba),
@@ -128,9 +135,9 @@ Renderer::Renderer()
 
 Renderer::~Renderer() = default;
 
-const GpuMesh* Renderer::FindMesh(const std::string& name) {
+const Renderer::LoadedMesh* Renderer::FindMesh(const std::string& name) {
   auto it = _meshes.find(name);
-  if (it != _meshes.end()) return it->second.get();
+  if (it != _meshes.end()) return &it->second;
   if (_reportedUnknown.insert("mesh " + name).second) Debug::LogWarning("render: no built-in mesh \"" + name + "\"");
   return nullptr;
 }
@@ -161,7 +168,19 @@ void Renderer::Render(const Scene& scene, const Matrix4& view, const Matrix4& pr
   _litShader->Set("uGroundAmbient", _light.groundAmbient);
   _litShader->Set("uTexture", 0);
   _drawnRenderers = 0;
-  for (const MeshRenderer* renderer : renderers) DrawRenderer(*renderer);
+  // Solids first; see-through sheets after them, without hiding what lies behind.
+  std::vector<std::pair<const MeshRenderer*, const LoadedMesh*>> sheets;
+  for (const MeshRenderer* renderer : renderers) {
+    const LoadedMesh* mesh = FindMesh(renderer->mesh);
+    if (!mesh) continue;
+    if (mesh->info.translucent || renderer->EffectiveColor().a < 1) {
+      sheets.emplace_back(renderer, mesh);
+    } else {
+      DrawRenderer(*renderer, *mesh);
+    }
+  }
+  glDepthMask(GL_FALSE);
+  for (const auto& [renderer, mesh] : sheets) DrawRenderer(*renderer, *mesh);
 
   glDepthMask(GL_FALSE);  // overlays blend over the ground and hide behind solids
   glEnable(GL_POLYGON_OFFSET_FILL);
@@ -178,11 +197,13 @@ void Renderer::Render(const Scene& scene, const Matrix4& view, const Matrix4& pr
   glUseProgram(0);
 }
 
-void Renderer::DrawRenderer(const MeshRenderer& renderer) {
-  const GpuMesh* mesh = FindMesh(renderer.mesh);
-  if (!mesh) return;
+void Renderer::DrawRenderer(const MeshRenderer& renderer, const LoadedMesh& mesh) {
   const Transform& t = renderer.gameObject().transform();
-  _litShader->Set("uModel", Matrix4::TRS(t.position(), t.rotation(), t.lossyScale()));
+  Matrix4 model = Matrix4::TRS(t.position(), t.rotation(), t.lossyScale());
+  if (const auto* animator = renderer.gameObject().GetComponent<Animator>()) {
+    model = model * UnitPose::Of(*animator, mesh.height);
+  }
+  _litShader->Set("uModel", model);
   _litShader->Set("uColor", renderer.EffectiveColor());
   const BuiltInTexture* texture = nullptr;
   if (renderer.material && !renderer.material->texture.empty()) {
@@ -200,7 +221,10 @@ void Renderer::DrawRenderer(const MeshRenderer& renderer) {
     const Vector2& offset = renderer.material->mainTextureOffset;
     _litShader->Set("uUvOffset", offset.x, offset.y);
   }
-  mesh->Draw();
+  _litShader->Set("uOpacity", mesh.info.opacity);
+  mesh.gpu->DrawTriangles();
+  _litShader->Set("uOpacity", 1.0f);
+  mesh.gpu->DrawLines();
   ++_drawnRenderers;
 }
 
@@ -212,19 +236,19 @@ void Renderer::DrawOverlay(const GpuMesh& mesh, const Matrix4& model, const Colo
 }
 
 void Renderer::DrawShadows(const std::vector<MeshRenderer*>& renderers) {
-  const GpuMesh& plane = *_meshes.at("Plane");
+  const GpuMesh& plane = *_meshes.at("Plane").gpu;
   for (const MeshRenderer* renderer : renderers) {
-    if (!renderer->castShadows || !CastsBlobShadow(renderer->mesh)) continue;
+    const LoadedMesh* mesh = renderer->castShadows ? FindMesh(renderer->mesh) : nullptr;
+    if (!mesh || !mesh->info.castsShadow) continue;
     const Transform& t = renderer->gameObject().transform();
     Vector3 position = t.position();
     Vector3 scale = t.lossyScale();
-    float halfHeight = renderer->mesh == "Capsule" || renderer->mesh == "Cylinder" ? scale.y : scale.y / 2;
-    float lift = std::max(0.0f, position.y - halfHeight);
+    float lift = std::max(0.0f, t.TransformPoint({0, mesh->info.shadowBottom, 0}).y);
     float fade = std::clamp(1.0f - lift / kShadowFadeHeight, 0.0f, 1.0f);
     if (fade <= 0) continue;
-    float diameter = std::max(std::abs(scale.x), std::abs(scale.z)) * 2.2f;
+    float diameter = std::max(std::abs(scale.x), std::abs(scale.z)) * mesh->info.shadowRadius * 2.4f;
     // Leaning a little away from the sun reads as a cast shadow, not a stain.
-    Vector3 lean = Vector3(_light.direction.x, 0, _light.direction.z) * (halfHeight * 0.35f);
+    Vector3 lean = Vector3(_light.direction.x, 0, _light.direction.z) * (diameter * 0.2f);
     Matrix4 model = Matrix4::TRS({position.x + lean.x, kShadowLift, position.z + lean.z}, Quaternion::identity(),
                                  {diameter, 1, diameter});
     DrawOverlay(plane, model, {0, 0, 0, kShadowStrength * fade}, 1);
@@ -239,14 +263,14 @@ void Renderer::DrawGroundHints() {
     _overlayShader->Set("uBorder", 0.12f);
     Matrix4 model = Matrix4::TRS({hint.center.x, kShadowLift, hint.center.z}, Quaternion::identity(),
                                  {hint.size.x, 1, hint.size.y});
-    DrawOverlay(*_meshes.at("Plane"), model, hint.color, 2);
+    DrawOverlay(*_meshes.at("Plane").gpu, model, hint.color, 2);
   }
   if (_selection) {
     const SelectionMarker& marker = *_selection;
     float diameter = marker.radius * 2;
     Matrix4 model = Matrix4::TRS({marker.position.x, kShadowLift * 2, marker.position.z}, Quaternion::identity(),
                                  {diameter, 1, diameter});
-    DrawOverlay(*_meshes.at("Ring"), model, marker.color, 0);
+    DrawOverlay(*_meshes.at("Ring").gpu, model, marker.color, 0);
   }
 }
 
@@ -267,7 +291,7 @@ void Renderer::DrawParticles(const Scene& scene, const Matrix4& view) {
   _overlayShader->Set("uBillboard", 1);
   _overlayShader->Set("uCameraRight", right);
   _overlayShader->Set("uCameraUp", up);
-  const GpuMesh& plane = *_meshes.at("Plane");
+  const GpuMesh& plane = *_meshes.at("Plane").gpu;
   for (const Particle* p : order) {
     _overlayShader->Set("uCenter", p->position);
     _overlayShader->Set("uSize", p->size);

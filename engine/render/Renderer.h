@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/render/BuiltInMeshes.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/DragPlaneHint.h"
 #include "engine/render/Matrix4.h"
@@ -21,9 +22,11 @@ class Scene;
 class ShaderProgram;
 class Texture;
 
-// Forward renderer for the scene's MeshRenderers: built-in meshes, Lambert
-// plus ambient light, soft blob shadows on the ground (y = 0) under solid
-// shapes, the built-in textures with their offset ("Pitch"), then the ground
+// Forward renderer for the scene's MeshRenderers: built-in meshes (see
+// BuiltInMeshes; an object with an Animator is posed by its state, see
+// UnitPose), Lambert plus ambient light, soft blob shadows on the ground
+// (y = 0) under solid shapes, the built-in textures with their offset
+// ("PitchStripes"), see-through sheets after the solids, then the ground
 // hints and the particles of every ParticleSystem as soft camera-facing discs.
 // Needs a current OpenGL 3.3 core context for its whole life.
 class Renderer {
@@ -54,16 +57,22 @@ class Renderer {
     float uvScaleX = 1, uvScaleY = 1;
   };
 
-  void DrawRenderer(const MeshRenderer& renderer);
+  struct LoadedMesh {
+    std::unique_ptr<GpuMesh> gpu;
+    BuiltInMesh info;  // without its data
+    float height = 0;  // local units, bottom to top
+  };
+
+  void DrawRenderer(const MeshRenderer& renderer, const LoadedMesh& mesh);
   void DrawShadows(const std::vector<MeshRenderer*>& renderers);
   void DrawGroundHints();
   void DrawParticles(const Scene& scene, const Matrix4& view);
   void DrawOverlay(const GpuMesh& mesh, const Matrix4& model, const Color& color, int shape);
-  const GpuMesh* FindMesh(const std::string& name);
+  const LoadedMesh* FindMesh(const std::string& name);
 
   std::unique_ptr<ShaderProgram> _litShader;
   std::unique_ptr<ShaderProgram> _overlayShader;
-  std::map<std::string, std::unique_ptr<GpuMesh>, std::less<>> _meshes;
+  std::map<std::string, LoadedMesh, std::less<>> _meshes;
   std::map<std::string, BuiltInTexture, std::less<>> _textures;
   std::set<std::string, std::less<>> _reportedUnknown;  // warned once each
   DirectionalLight _light;

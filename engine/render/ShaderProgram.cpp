@@ -43,6 +43,7 @@ ShaderProgram::ShaderProgram(std::string_view vertexSource, std::string_view fra
   glBindAttribLocation(_program, 0, "aPosition");
   glBindAttribLocation(_program, 1, "aNormal");
   glBindAttribLocation(_program, 2, "aUv");
+  glBindAttribLocation(_program, 3, "aPaint");
   glLinkProgram(_program);
   glDeleteShader(vertex);
   glDeleteShader(fragment);

@@ -23,7 +23,13 @@ Window::Window(const WindowSettings& settings) {
     throw std::runtime_error(std::string("no display for the window: ") + SDL_GetError());
   }
   // Some displays (software X servers) offer no multisampled visual: retry without.
-  if (!Create(settings, true) && !Create(settings, false)) {
+  bool made = Create(settings, true) || Create(settings, false);
+  if (made && _multisampled && IsSoftwareRenderer()) {
+    // A software rasteriser spends about twice the time on a multisampled frame.
+    Destroy();
+    made = Create(settings, false);
+  }
+  if (!made) {
     std::string error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw std::runtime_error("no OpenGL 3.3 core context: " + error);
@@ -58,9 +64,24 @@ bool Window::Create(const WindowSettings& settings, bool multisample) {
   return true;
 }
 
-Window::~Window() {
+bool Window::IsSoftwareRenderer() {
+  std::string renderer = GlString(GL_RENDERER);
+  for (const char* name : {"llvmpipe", "softpipe", "swrast", "SwiftShader"}) {
+    if (renderer.find(name) != std::string::npos) return true;
+  }
+  return false;
+}
+
+void Window::Destroy() {
   SDL_GL_DeleteContext(_context);
   SDL_DestroyWindow(_window);
+  _context = nullptr;
+  _window = nullptr;
+  _multisampled = false;
+}
+
+Window::~Window() {
+  Destroy();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 

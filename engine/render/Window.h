@@ -49,6 +49,9 @@ class Window {
 
  private:
   bool Create(const WindowSettings& settings, bool multisample);
+  void Destroy();
+  // Of the current context.
+  static bool IsSoftwareRenderer();
 
   SDL_Window* _window = nullptr;
   void* _context = nullptr;

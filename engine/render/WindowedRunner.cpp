@@ -87,6 +87,7 @@ int WindowedRunner::Run(int maxFrames) {
   int frames = 0;
   std::optional<bool> vsync;
   while ((maxFrames <= 0 || frames < maxFrames) && !Application::isQuitRequested()) {
+    Clock::time_point frameStart = Clock::now();
     int width = _window.drawableWidth(), height = _window.drawableHeight();
     if (width > 0 && height > 0) Screen::SetResolution(width, height);  // zero while minimised
     _window.PollEvents();
@@ -102,13 +103,14 @@ int WindowedRunner::Run(int maxFrames) {
       if (onFrameDrawn) onFrameDrawn(frames);
       _window.SwapBuffers();
     }
+    _lastFrameSeconds = std::chrono::duration<double>(Clock::now() - frameStart).count();
     ++frames;
     int target = Application::targetFrameRate();
     if (vsync != (target <= 0)) {
       vsync = target <= 0;
       _window.SetVsync(*vsync);
     }
-    _pacer.Wait(target);
+    if (_fixedDelta <= 0) _pacer.Wait(target);
   }
   return frames;
 }

@@ -23,8 +23,13 @@ class WindowedRunner {
   WindowedRunner(Engine& engine, Window& window, Renderer& renderer, ImGuiLayer& ui);
 
   // Steps the engine by this much game and real time per frame instead of the
-  // clock, so that a run draws the same frames on any machine. 0: the clock.
+  // clock, so that a run draws the same frames on any machine; such a run is
+  // not held to the frame rate either, it goes as fast as it draws. 0: the clock.
   void SetFixedDelta(float seconds) { _fixedDelta = seconds; }
+
+  // Seconds the last frame took from its events to its swap, without the
+  // wait for the frame rate.
+  double lastFrameSeconds() const { return _lastFrameSeconds; }
 
   // Between ImGui's frame begin and end.
   std::function<void()> onDrawUi;
@@ -45,6 +50,7 @@ class WindowedRunner {
   ImGuiLayer& _ui;
   FramePacer _pacer;
   float _fixedDelta = 0;
+  double _lastFrameSeconds = 0;
   bool _reportedNoCamera = false;
 };
 

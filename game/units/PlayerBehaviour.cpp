@@ -60,6 +60,9 @@ void PlayerBehaviour::StartGame() {
 void PlayerBehaviour::StopGame() {
   StopRoutine(_getUpRoutine);
   _getUpRoutine = {};
+  // Forget the destination too: the goal that ends a match knocks units over
+  // after this, and their get-up enables the agent, which would walk on.
+  _agent->ResetPath();
   _agent->SetEnabled(false);
   if (_animator) _animator->SetBool(RunningBoolHash, false);
 }

@@ -30,7 +30,8 @@ def comp(kind, **fields):
     return c
 
 
-def box(name, pos, size, color, tag=None, layer=None, obstacle=True, collider=True, mesh="Box", extra=None):
+def box(name, pos, size, color, tag=None, layer=None, obstacle=True, collider=True, mesh="Box", extra=None,
+        rotation=None):
     # The object's scale is its size: meshes and shapes are one unit across.
     components = []
     if collider:
@@ -40,6 +41,8 @@ def box(name, pos, size, color, tag=None, layer=None, obstacle=True, collider=Tr
     components.append(comp("Engine.MeshRenderer", mesh=mesh, color=color))
     components += extra or []
     o = {"name": name, "position": pos, "scale": size, "components": components}
+    if rotation:
+        o["rotation"] = rotation
     if tag:
         o["tag"] = tag
     if layer:
@@ -191,7 +194,8 @@ def screens():
     green = [0.18, 0.72, 0.3, 1]
     yellow = [0.98, 0.76, 0.18, 1]
     dark = [0.07, 0.1, 0.16, 0.82]
-    display = [image("Match%d" % (i + 1), [0.08 + i * 0.086, 0.855], [0.08 + i * 0.086 + 0.07, 0.895],
+    # In fractions of the MatchDisplay panel that holds them.
+    display = [image("Match%d" % (i + 1), [0.025 + i * 0.097, 0.18], [0.025 + i * 0.097 + 0.08, 0.82],
                      [1, 1, 1, 1]) for i in range(10)]
     slides = [{"name": "Slide%d" % (i + 1), "active": False,
                "components": [rect([0.06, 0.62], [0.94, 0.76]), comp("Engine.Image", color=dark)],
@@ -287,6 +291,10 @@ def scene():
     for side, x in (("Ally", -15.3), ("Enemy", 15.3)):
         kids.append(box(side + "EndLeft", [x, 0.6, -6.65], [0.6, 1.2, 6.7], wall))
         kids.append(box(side + "EndRight", [x, 0.6, 6.65], [0.6, 1.2, 6.7], wall))
+        # Cut corners: units pressing a ball into a square corner pin it there for good.
+        for corner, z in (("Left", -10.0), ("Right", 10.0)):
+            kids.append(box(side + "Corner" + corner, [x / 15.3 * 15.0, 0.6, z], [2.4, 1.2, 4.0], wall,
+                            rotation=[0, 45 if x * z < 0 else -45, 0]))
     for side, team, sign in (("Ally", 0, -1), ("Enemy", 1, 1)):
         gx = sign * 15.0
         goal = {"name": side + "Goal", "position": [gx, 0, 0], "children": [

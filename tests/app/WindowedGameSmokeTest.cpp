@@ -1,0 +1,119 @@
+// Plays the game in a window on a virtual display: a headless match first
+// earns the coins, then the bot buys, drags, starts the next match in the
+// window, and the screenshot at its result screen is read back.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/TempDir.h"
+
+#ifdef FOOTBALL_GAME
+#include <stb_image.h>
+#endif
+
+namespace {
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;
+};
+
+// Fractions of a band of the image (rows from the top, as fractions) whose pixels pass `test`.
+template <class Test>
+double Fraction(const Image& image, double top, double bottom, double left, double right, Test test) {
+  int y0 = static_cast<int>(top * image.height), y1 = static_cast<int>(bottom * image.height);
+  int x0 = static_cast<int>(left * image.width), x1 = static_cast<int>(right * image.width);
+  double hits = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const uint8_t* p = &image.rgb[(size_t(y) * size_t(image.width) + size_t(x)) * 3];
+      hits += test(p[0], p[1], p[2]) ? 1 : 0;
+    }
+  }
+  return hits / (double(y1 - y0) * double(x1 - x0));
+}
+
+bool Grass(int r, int g, int b) { return g > r + 20 && g > b + 20 && g > 90; }
+bool Dark(int r, int g, int b) { return r < 90 && g < 90 && b < 90; }
+bool Black(int r, int g, int b) { return r < 8 && g < 8 && b < 8; }
+bool TitleColour(int r, int g, int b) { return r > 200 && b < 130 && (g > 150 || g < 130); }  // yellow or red
+
+class WindowedGameSmokeTest : public testing::Test {
+ protected:
+  void SetUp() override {
+#ifndef FOOTBALL_GAME
+    GTEST_SKIP() << "built without the window (FOOTBALL_WINDOWED off or SDL2 missing)";
+#else
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+#endif
+  }
+
+  // Runs the game with `args` on the test's data folder; returns its exit status and output.
+  int Run(const std::string& prefix, const std::string& args, std::string& output) {
+#ifdef FOOTBALL_GAME
+    std::filesystem::path log = _dir.path() / "game.log";
+    std::string command = prefix + "'" FOOTBALL_GAME "' " + args + " --data-dir '" + (_dir.path() / "data").string() +
+                          "' > '" + log.string() + "' 2>&1";
+    int status = std::system(command.c_str());
+    std::stringstream text;
+    text << std::ifstream(log).rdbuf();
+    output = text.str();
+    return status;
+#else
+    (void)prefix, (void)args, (void)output;
+    return -1;
+#endif
+  }
+
+  Image Load(const std::filesystem::path& file) {
+    Image image;
+#ifdef FOOTBALL_GAME
+    int channels = 0;
+    uint8_t* data = stbi_load(file.c_str(), &image.width, &image.height, &channels, 3);
+    if (data) {
+      image.rgb.assign(data, data + size_t(image.width) * size_t(image.height) * 3);
+      stbi_image_free(data);
+    }
+#else
+    (void)file;
+#endif
+    return image;
+  }
+
+  testing_support::TempDir _dir;
+};
+
+TEST_F(WindowedGameSmokeTest, BotBuysPlaysAndTheResultScreenShowsOverThePitch) {
+  std::string output;
+  ASSERT_EQ(Run("", "--headless --matches 1 --seed 2", output), 0) << output;
+
+  std::filesystem::path shot = _dir.path() / "result.png";
+  ASSERT_EQ(Run("xvfb-run -a -s '-screen 0 540x960x24' ", "--autoplay --seed 2 --at-result --screenshot '" +
+                                                              shot.string() + "'",
+                output),
+            0)
+      << output;
+  std::smatch result;
+  ASSERT_TRUE(std::regex_search(output, result, std::regex(R"(result: (won|lost) \d+-\d+, balance \d+, own units (\d+))")))
+      << output;
+  EXPECT_GE(std::stoi(result[2]), 2) << "the bot should have bought a unit with the first match's coins";
+
+  Image image = Load(shot);
+  ASSERT_EQ(image.width, 540) << output;
+  ASSERT_EQ(image.height, 960);
+  // The result panel covers the middle; the pitch shows below it.
+  EXPECT_GT(Fraction(image, 0.32, 0.62, 0.15, 0.85, Dark), 0.5) << "result panel";
+  EXPECT_GT(Fraction(image, 0.32, 0.42, 0.15, 0.85, TitleColour), 0.01) << "the win or lose title";
+  EXPECT_GT(Fraction(image, 0.68, 0.88, 0.1, 0.9, Grass), 0.6) << "the pitch";
+  EXPECT_LT(Fraction(image, 0, 1, 0, 1, Black), 0.02) << "nothing should be left undrawn";
+}
+
+}  // namespace
