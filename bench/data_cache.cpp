@@ -1,4 +1,4 @@
-// Typed data cache calls and preference store flushes on a temporary data folder.
+// Data cache calls and preference store flushes on a temporary data folder.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -41,6 +41,18 @@ void PreferenceStore_Flush100ChangedKeys(benchmark::State& state) {
   }
 }
 BENCHMARK(PreferenceStore_Flush100ChangedKeys)->Unit(benchmark::kMillisecond);
+
+// One cached record written on the main thread (stored and flushed at once)
+// and read back.
+void DataCache_CacheJSONObjectAndRead(benchmark::State& state) {
+  platform::JsonNode payload = platform::JsonNode::Parse(R"({"name":"Ana","level":12,"tags":["a","b"]})");
+  for (auto _ : state) {
+    DataCache::CacheJSONObject("bench_record", payload, -1, sdk::TIME_UNIT::Milliseconds, true);
+    benchmark::DoNotOptimize(DataCache::GetJSONObject("bench_record"));
+  }
+  DataCache::RemoveOne("bench_record");
+}
+BENCHMARK(DataCache_CacheJSONObjectAndRead)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -3,10 +3,12 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <map>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/core/Application.h"
 #include "engine/core/SafeCall.h"
@@ -16,6 +18,7 @@ namespace engine {
 namespace {
 
 Engine* g_current = nullptr;
+std::atomic<std::thread::id> g_mainThread;
 // A long hitch (a debugger stop, a slow load) counts as at most this much game time.
 constexpr float kMaximumDeltaTime = 1.0f / 3.0f;
 
@@ -42,6 +45,7 @@ Engine::Engine() : _scene(std::make_unique<Scene>(*this)) {
   Time::Reset();
   Application::ResetState();
   g_current = this;
+  g_mainThread = std::this_thread::get_id();
 }
 
 Engine::~Engine() {
@@ -58,6 +62,8 @@ Engine& Engine::Current() {
 }
 
 bool Engine::HasCurrent() { return g_current != nullptr; }
+
+bool Engine::IsMainThread() { return g_mainThread.load() == std::this_thread::get_id(); }
 
 void Engine::AddStartupHook(StartupPhase phase, std::function<void()> hook) {
   StartupHooks().emplace_back(phase, std::move(hook));

@@ -35,6 +35,9 @@ class Engine {
 
   static Engine& Current();
   static bool HasCurrent();
+  // Whether the caller runs on the thread that made the current engine (the
+  // main thread). Safe to call from any thread.
+  static bool IsMainThread();
 
   Scene& scene() { return *_scene; }
 

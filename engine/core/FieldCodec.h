@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -197,6 +198,26 @@ struct FieldCodec<std::vector<T>> {
     for (size_t i = 0; i < j.size(); ++i) {
       LoadContext::Member member(c, i);
       FieldCodec<T>::Read(j[i], items[i], c);
+    }
+    v = std::move(items);
+  }
+};
+
+// A string-keyed table: a JSON object of key → value.
+template <class T>
+struct FieldCodec<std::map<std::string, T>> {
+  static constexpr const char* name = "Dictionary";
+  static platform::Json Write(const std::map<std::string, T>& v, const SaveContext& c) {
+    platform::Json object = platform::Json::object();
+    for (const auto& [key, item] : v) object[key] = FieldCodec<T>::Write(item, c);
+    return object;
+  }
+  static void Read(const platform::Json& j, std::map<std::string, T>& v, LoadContext& c) {
+    if (!j.is_object()) c.Fail("an object");
+    std::map<std::string, T> items;
+    for (const auto& [key, value] : j.items()) {
+      LoadContext::Member member(c, key);
+      FieldCodec<T>::Read(value, items[key], c);
     }
     v = std::move(items);
   }

@@ -36,6 +36,12 @@ class GameObject final : public Object {
 
   // Destroy has been called on it or on an ancestor; it goes at the end of the frame.
   bool isDestroyPending() const { return _destroyPending; }
+  // Marked with Scene::DontDestroyOnLoad: it survives scene reloads.
+  bool isPersistent() const { return _persistent; }
+  // Helper objects the SDK makes for itself: left out of the console's
+  // hierarchy view and of saved scenes.
+  bool hideInHierarchy() const { return _hideInHierarchy; }
+  void SetHideInHierarchy(bool hide) { _hideInHierarchy = hide; }
 
   Transform& transform() { return _transform; }
   const Transform& transform() const { return _transform; }
@@ -114,6 +120,7 @@ class GameObject final : public Object {
   bool _activeInHierarchy = true;
   bool _destroyPending = false;
   bool _persistent = false;
+  bool _hideInHierarchy = false;
   Transform _transform;
   std::vector<std::unique_ptr<Component>> _components;
 };

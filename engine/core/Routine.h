@@ -17,6 +17,11 @@ struct WaitForSecondsRealtime {  // real time, not scaled
 struct WaitFrames {
   int frames = 1;
 };
+// Name it before awaiting it: g++ 12 destroys class temporaries of a
+// co_await expression twice, so `co_await WaitUntil{[p] {...}}` with a
+// capture that owns something (a shared_ptr, a string) frees it twice.
+//   WaitUntil ready{[p] { return p->done; }};
+//   co_await ready;
 struct WaitUntil {
   std::function<bool()> condition;
 };

@@ -263,9 +263,16 @@ void CloseLocked(Store& store) {
   store.opened = false;
 }
 
+// Registered at start-up on the main thread: the store may first be opened
+// from any thread, and the application's listeners are main-thread state.
+// Quitting flushes an open store and opens none.
+const int g_quitListener = Application::AddQuitListener([] {
+  Store& store = TheStore();
+  std::lock_guard lock(store.mutex);
+  FlushLocked(store);
+});
+
 void OpenLocked(Store& store, const fs::path& folder) {
-  static const int quitListener = Application::AddQuitListener([] { PreferenceStore::Flush(); });
-  (void)quitListener;
   CloseLocked(store);
   store.opened = true;
   store.file = PreferenceStore::FilePath(folder);

@@ -1,18 +1,19 @@
 #include "sdk/data/DataCache.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 #include <charconv>
 #include <chrono>
+#include <exception>
+#include <memory>
 #include <set>
 #include <stdexcept>
 
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "sdk/console/ShellLog.h"
+#include "sdk/services/MainThreadExecutor.h"
+#include "sdk/services/TypesGetter.h"
 
 namespace sdk {
 namespace {
@@ -27,13 +28,6 @@ const bool g_startupRegistered = [] {
 }();
 
 std::string Quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
-
-std::string TypeName(const std::type_info& type) {
-  int status = 0;
-  std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                   &std::free);
-  return status == 0 && name ? name.get() : type.name();
-}
 
 }  // namespace
 
@@ -176,7 +170,7 @@ void DataCache::DeleteKey(std::string_view key) {
     keys.erase(it);
     updatedKeysList = true;
   }
-  if (auto it = cache.find(key); it != cache.end()) cache.erase(it);
+  ForgetCached(key);
   PreferenceStore::DeleteKey(key);
 }
 
@@ -253,6 +247,11 @@ void DataCache::StoreData(std::string_view key, std::string_view text, std::opti
   PreferenceStore::Flush();
 }
 
+void DataCache::DeleteData(std::string_view key, std::optional<ENVIRONMENT> environment) {
+  PreferenceStore::DeleteKey(GetCacheKey(key, environment));
+  PreferenceStore::Flush();
+}
+
 void DataCache::AddCacheKey(std::string_view key) {
   if (!dataCacheKeysList) throw std::logic_error("DataCache: " + Quoted(key) + " is written before the start-up step");
   auto& keys = *dataCacheKeysList;
@@ -283,8 +282,231 @@ void DataCache::ThrowFormatError(std::string_view key, const std::string& reason
 }
 
 void DataCache::ThrowTypeError(std::string_view key, const std::type_info& expected, const std::type_info& held) {
-  throw DataTypeError("DataCache: " + Quoted(key) + " holds a " + TypeName(held) + " in memory, read as a " +
-                      TypeName(expected));
+  throw DataTypeError("DataCache: " + Quoted(key) + " holds a " + TypesGetter::CompilerName(held) + " in memory, read as a " +
+                      TypesGetter::CompilerName(expected));
+}
+
+// ---- Cached records ---------------------------------------------------------
+
+void DataCache::CheckIfInitialized() {
+  {
+    std::lock_guard guard(_recordsLock);
+    if (IsInitiliazed || _keysToRemove) return;
+  }
+  // Read outside the lock: the store has its own, and may be first opened here.
+  JsonNode keys = JsonNode::Array();
+  std::string text = GetData(KEY_FOR_KEYS);
+  if (!text.empty()) {
+    try {
+      keys = JsonNode::Parse(text).AsArray();
+    } catch (const platform::JsonParseError& e) {
+      // A damaged list loses only the logout removals it listed.
+      ShellLog::LogError("Error : ", e.what());
+    }
+  }
+  std::lock_guard guard(_recordsLock);
+  if (!_keysToRemove) _keysToRemove = std::move(keys);
+  IsInitiliazed = true;
+}
+
+void DataCache::OnMainThread(std::function<void()> work) {
+  if (std::this_thread::get_id() == MainThread) {
+    work();
+  } else {
+    MainThreadExecutor::ExecuteInUpdate(std::move(work));
+  }
+}
+
+std::string DataCache::KeysToRemoveText() { return _keysToRemove ? _keysToRemove->ToString() : "[]"; }
+
+void DataCache::CacheJSONArray(std::string_view key, const JsonNode& array, int64_t time, TIME_UNIT timeUnit,
+                               bool keepOnLogout, std::optional<ENVIRONMENT> environment) {
+  CheckIfInitialized();
+  auto record = std::make_shared<CachedData>(array, time * static_cast<int64_t>(timeUnit),
+                                             static_cast<double>(GetTimeStamp()));
+  {
+    std::lock_guard guard(_recordsLock);
+    _cacheData.insert_or_assign(std::string(key), record);
+  }
+  OnMainThread([key = std::string(key), keepOnLogout, environment] {
+    std::string text, keysText;
+    {
+      std::lock_guard guard(_recordsLock);
+      auto it = _cacheData.find(key);
+      if (it == _cacheData.end() || !it->second) return;  // removed before the write came due
+      text = it->second->ToString();
+      if (!keepOnLogout && _keysToRemove) {
+        const auto& keys = _keysToRemove->elements();
+        bool listed = std::any_of(keys.begin(), keys.end(), [&](const JsonNode& k) { return k.AsString() == key; });
+        if (!listed) {
+          _keysToRemove->Add(key);
+          keysText = KeysToRemoveText();
+        }
+      }
+    }
+    StoreData(key, text, environment);
+    if (!keysText.empty()) StoreData(KEY_FOR_KEYS, keysText, environment);
+  });
+}
+
+void DataCache::CacheJSONObject(std::string_view key, const JsonNode& object, int64_t time, TIME_UNIT timeUnit,
+                                bool keepOnLogout, std::optional<ENVIRONMENT> environment) {
+  JsonNode array = JsonNode::Array();
+  array.Add(object);
+  CacheJSONArray(key, array, time, timeUnit, keepOnLogout, environment);
+}
+
+void DataCache::CacheValue(std::string_view key, const JsonNode& value, int64_t time, TIME_UNIT timeUnit,
+                           bool keepOnLogout, std::optional<ENVIRONMENT> environment) {
+  JsonNode wrapper = JsonNode::Object();
+  wrapper.Set("value", value);
+  CacheJSONObject(key, wrapper, time, timeUnit, keepOnLogout, environment);
+}
+
+platform::JsonNode DataCache::GetJSONArray(std::string_view key, std::shared_ptr<CachedData>* record, bool,
+                                           std::optional<ENVIRONMENT> environment) {
+  CheckIfInitialized();
+  if (record) record->reset();
+  std::shared_ptr<CachedData> held;
+  bool inMemory;
+  {
+    std::lock_guard guard(_recordsLock);
+    auto it = _cacheData.find(key);
+    inMemory = it != _cacheData.end();
+    if (inMemory) held = it->second;
+  }
+  if (inMemory) {
+    if (!held) {
+      RemoveOne(key, environment);
+      return {};
+    }
+    if (record) *record = held;
+    std::lock_guard guard(_recordsLock);  // a background write may replace live records meanwhile
+    return held->IsValid() ? Plain(held->Data) : JsonNode();
+  }
+  if (!HasDataKey(key, environment)) return {};
+  std::string text = GetData(key, environment);
+  if (text.empty()) return {};
+  try {
+    auto loaded = std::make_shared<CachedData>();
+    loaded->Init(JsonNode::Parse(text));
+    {
+      std::lock_guard guard(_recordsLock);
+      _cacheData.insert_or_assign(std::string(key), loaded);
+    }
+    if (record) *record = loaded;
+    return loaded->IsValid() && loaded->Data.IsArray() ? loaded->Data : JsonNode();
+  } catch (const std::exception& e) {
+    ShellLog::LogError("Error : ", e.what());
+    RemoveOne(key, environment);
+    return {};
+  }
+}
+
+platform::JsonNode DataCache::GetJSONObject(std::string_view key, std::shared_ptr<CachedData>* record,
+                                            bool forceReset, std::optional<ENVIRONMENT> environment) {
+  std::shared_ptr<CachedData> found;
+  GetJSONArray(key, &found, forceReset, environment);
+  if (record) *record = found;
+  if (!found || !found->IsValid() || found->Data.Count() == 0) return {};
+  const JsonNode& first = found->Data[0];
+  return first.IsObject() ? first : JsonNode();
+}
+
+platform::JsonNode DataCache::GetValue(std::string_view key, const JsonNode& defaultValue, bool forceReset,
+                                       std::optional<ENVIRONMENT> environment) {
+  JsonNode object = GetJSONObject(key, nullptr, forceReset, environment);
+  return object.IsObject() ? object["value"] : defaultValue;
+}
+
+void DataCache::RemoveOne(std::string_view key, std::optional<ENVIRONMENT> environment) {
+  CheckIfInitialized();
+  bool inMemory;
+  {
+    std::lock_guard guard(_recordsLock);
+    inMemory = _cacheData.contains(key);
+  }
+  // A record written from another thread is in memory before it is stored:
+  // removing it must still cancel it.
+  if (!inMemory && !HasDataKey(key, environment)) return;
+  {
+    std::lock_guard guard(_recordsLock);
+    if (_keysToRemove) {
+      for (size_t i = _keysToRemove->Count(); i-- > 0;) {
+        if ((*_keysToRemove)[i].AsString() == key) {
+          _keysToRemove->RemoveAt(i);
+          break;
+        }
+      }
+    }
+    if (auto it = _cacheData.find(key); it != _cacheData.end()) _cacheData.erase(it);
+  }
+  OnMainThread([key = std::string(key), environment] {
+    // The list as it stands when the write runs; a record cached again since
+    // the removal is newer and stays.
+    std::string keysText;
+    bool cachedAgain;
+    {
+      std::lock_guard guard(_recordsLock);
+      keysText = KeysToRemoveText();
+      cachedAgain = _cacheData.contains(key);
+    }
+    if (!cachedAgain) DeleteData(key, environment);
+    StoreData(KEY_FOR_KEYS, keysText, environment);
+  });
+}
+
+void DataCache::RemoveAll(std::optional<ENVIRONMENT> environment) {
+  CheckIfInitialized();
+  std::vector<std::string> keys;
+  {
+    std::lock_guard guard(_recordsLock);
+    if (!_keysToRemove) return;
+    for (const auto& k : _keysToRemove->elements()) keys.push_back(k.AsString());
+  }
+  for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+    try {
+      RemoveOne(*it, environment);
+    } catch (const std::exception& e) {
+      ShellLog::LogError("Error : ", e.what());
+    }
+  }
+}
+
+void DataCache::ClearLists() {
+  std::lock_guard guard(_recordsLock);
+  _cacheData.clear();
+}
+
+void DataCache::ConvertIntKey(std::string_view key) { SetInt(key, GetValue(key, {}).AsInt()); }
+void DataCache::ConvertFloatKey(std::string_view key) { SetFloat(key, GetValue(key, {}).AsFloat()); }
+void DataCache::ConvertLongKey(std::string_view key) { SetLong(key, GetValue(key, {}).AsLong()); }
+void DataCache::ConvertStringKey(std::string_view key) { SetString(key, GetValue(key, {}).AsString()); }
+void DataCache::ConvertBoolKey(std::string_view key) { SetBool(key, GetValue(key, {}).AsBool()); }
+void DataCache::ConvertListKey(std::string_view key) { ConvertWrappedKey(key); }
+void DataCache::ConvertArrayKey(std::string_view key) { ConvertWrappedKey(key); }
+void DataCache::ConvertSerializableTypeKey(std::string_view key) { ConvertWrappedKey(key); }
+
+void DataCache::ConvertWrappedKey(std::string_view key) {
+  SetString(key, "{\"value\":" + GetValue(key, {}).ToString() + "}");
+  ForgetCached(key);
+}
+
+void DataCache::ConvertDictionaryKey(std::string_view key) {
+  JsonNode object = GetJSONObject(key);
+  if (object.Has("value")) object = object["value"];
+  std::string keys, values;
+  for (const auto& [name, value] : object.members()) {
+    if (!keys.empty()) keys += ",", values += ",";
+    keys += ParseLong(name) ? name : JsonNode(name).ToString();
+    values += value.ToString();
+  }
+  SetString(key, "{\"keys\":[" + keys + "],\"values\":[" + values + "]}");
+  ForgetCached(key);
+}
+
+void DataCache::ForgetCached(std::string_view key) {
+  if (auto it = cache.find(key); it != cache.end()) cache.erase(it);
 }
 
 }  // namespace sdk

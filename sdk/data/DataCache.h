@@ -2,7 +2,10 @@
 
 #include <any>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,25 +15,21 @@
 
 #include "engine/prefs/PreferenceStore.h"
 #include "platform/json/Json.h"
+#include "platform/json/JsonNode.h"
 #include "sdk/data/CacheCodec.h"
+#include "sdk/data/CachedData.h"
 #include "sdk/data/DataFormatError.h"
 #include "sdk/data/DataTypeError.h"
+#include "sdk/data/DictionnaryExtensions.h"
 #include "sdk/data/ENVIRONMENT.h"
+#include "sdk/data/JSONExtensions.h"
+#include "sdk/data/TIME_UNIT.h"
 
 namespace sdk {
 
-// Length of a duration unit in milliseconds.
-enum class TIME_UNIT : int64_t {
-  Milliseconds = 1,
-  Seconds = 1000,
-  Minutes = 60000,
-  Hours = 3600000,
-  Days = 86400000,
-  Months = 2592000000,  // 30 days
-};
-
 // The one place where the game and the SDK keep data on the device between
-// runs, over the engine's preference store.
+// runs, over the engine's preference store. Two families share the store: the
+// typed values and the older cached records.
 //
 // Typed values: SetInt/Float/String/Bool/Long/Object/Dictionary and their
 // getters, optionally with an expiry. The store key is the caller's key. Each
@@ -43,11 +42,19 @@ enum class TIME_UNIT : int64_t {
 // Stored forms: SetBool writes the integer 1 or 0; SetLong its decimal text;
 // SetObject the JSON text {"value":v}; SetDictionary {"keys":[…],"values":[…]};
 // a timed set also writes key + "_date" = the expiry in milliseconds since
-// 1970 (with SetLong).
+// 1970 (with SetLong). Main thread only; no locks.
 //
-// Main thread only; no locks.
+// Cached records: a JSON payload with a lifetime and a write date, held in
+// memory for the run and stored as {"data":[…],"lifetime":ms,"date":ms} under
+// the environment-qualified key. Writes and removals may come from any
+// thread: memory changes at once, the store write (and its flush) runs on the
+// main thread, at once there, else in the next frame update. Reads are main
+// thread only. Records cached with keepOnLogout false are listed under
+// KEY_FOR_KEYS so that RemoveAll can drop them at logout.
 class DataCache {
  public:
+  using JsonNode = platform::JsonNode;
+
   // Writes "DataCache Initialized!" and a line at each save to the engine log.
   static inline bool IsDebugging = false;
   static inline const std::string TemporaryKeySuffix = "_date";
@@ -174,6 +181,110 @@ class DataCache {
   // Writes and flushes.
   static void StoreData(std::string_view key, std::string_view text,
                         std::optional<ENVIRONMENT> environment = std::nullopt);
+  // Deletes and flushes.
+  static void DeleteData(std::string_view key, std::optional<ENVIRONMENT> environment = std::nullopt);
+
+  // ---- Cached records ------------------------------------------------------
+  // Old DataCache, please use DataCache.SetInt, DataCache.SetFloat,
+  // DataCache.SetString, DataCache.SetObject or DataCache.SetDictionary: the
+  // record operations stay fully working for the SDK's services.
+  static inline const std::string KEY_FOR_KEYS = "key_for_keys";
+
+  static void CacheJSONArray(std::string_view key, const JsonNode& array, int64_t time, TIME_UNIT timeUnit,
+                             bool keepOnLogout, std::optional<ENVIRONMENT> environment = std::nullopt);
+  // Stored as [object].
+  static void CacheJSONObject(std::string_view key, const JsonNode& object, int64_t time, TIME_UNIT timeUnit,
+                              bool keepOnLogout, std::optional<ENVIRONMENT> environment = std::nullopt);
+  // Stored as [{"value":value}].
+  static void CacheValue(std::string_view key, const JsonNode& value, int64_t time, TIME_UNIT timeUnit,
+                         bool keepOnLogout, std::optional<ENVIRONMENT> environment = std::nullopt);
+  // The live items; an absent list removes the record.
+  template <JsonRecordType T>
+  static void CacheList(std::string_view key, const std::vector<std::shared_ptr<T>>* list, int64_t time,
+                        TIME_UNIT timeUnit, bool keepOnLogout, std::optional<ENVIRONMENT> environment = std::nullopt) {
+    if (!list) return RemoveOne(key, environment);
+    CacheJSONArray(key, JSONExtensions::SetIntoJSONArray(list), time, timeUnit, keepOnLogout, environment);
+  }
+  template <JsonRecordType T>
+  static void CacheOne(std::string_view key, const std::shared_ptr<T>& item, int64_t time, TIME_UNIT timeUnit,
+                       bool keepOnLogout, std::optional<ENVIRONMENT> environment = std::nullopt) {
+    std::vector<std::shared_ptr<T>> list{item};
+    CacheList(key, &list, time, timeUnit, keepOnLogout, environment);
+  }
+  // One JSON object whose members are the map's keys; absent values are skipped.
+  template <JsonRecordType T>
+  static void CacheDictionary(std::string_view key, const std::map<std::string, std::shared_ptr<T>>& map,
+                              int64_t time, TIME_UNIT timeUnit, bool keepOnLogout,
+                              std::optional<ENVIRONMENT> environment = std::nullopt) {
+    CacheJSONObject(key, DictionnaryExtensions::ConvertToJSON(&map), time, timeUnit, keepOnLogout, environment);
+  }
+  template <JsonRecordType T>
+  static void CacheListedDictionary(std::string_view key,
+                                    const std::map<std::string, std::vector<std::shared_ptr<T>>>& map, int64_t time,
+                                    TIME_UNIT timeUnit, bool keepOnLogout,
+                                    std::optional<ENVIRONMENT> environment = std::nullopt) {
+    CacheJSONObject(key, DictionnaryExtensions::ConvertToJSON(&map), time, timeUnit, keepOnLogout, environment);
+  }
+
+  // Null when nothing valid is stored. `record`, when given, receives the
+  // record (also an expired one). forceReset has no effect.
+  static JsonNode GetJSONArray(std::string_view key, std::shared_ptr<CachedData>* record = nullptr,
+                               bool forceReset = false, std::optional<ENVIRONMENT> environment = std::nullopt);
+  // The first element of a valid record, when it is an object.
+  static JsonNode GetJSONObject(std::string_view key, std::shared_ptr<CachedData>* record = nullptr,
+                                bool forceReset = false, std::optional<ENVIRONMENT> environment = std::nullopt);
+  static JsonNode GetValue(std::string_view key, const JsonNode& defaultValue, bool forceReset = false,
+                           std::optional<ENVIRONMENT> environment = std::nullopt);
+  template <JsonRecordType T>
+  static std::optional<std::vector<std::shared_ptr<T>>> GetList(
+      std::string_view key, std::shared_ptr<CachedData>* record = nullptr, bool forceReset = false,
+      std::optional<ENVIRONMENT> environment = std::nullopt) {
+    std::shared_ptr<CachedData> found;
+    GetJSONArray(key, &found, forceReset, environment);
+    if (record) *record = found;
+    if (!found || !found->IsValid()) return std::nullopt;
+    return found->ConvertToList<T>();
+  }
+  template <JsonRecordType T>
+  static std::shared_ptr<T> GetOne(std::string_view key, std::shared_ptr<CachedData>* record = nullptr,
+                                   bool forceReset = false, std::optional<ENVIRONMENT> environment = std::nullopt) {
+    std::shared_ptr<CachedData> found;
+    if (!GetList<T>(key, &found, forceReset, environment)) return nullptr;
+    if (record) *record = found;
+    return found->Extract<T>({});
+  }
+  // Each member a new T loaded from it, with the member name as id.
+  template <JsonRecordType T>
+  static std::map<std::string, std::shared_ptr<T>> GetDictionary(
+      std::string_view key, bool forceReset = false, std::optional<ENVIRONMENT> environment = std::nullopt) {
+    return JSONExtensions::ConvertIntoDictionary<T>(Plain(GetJSONObject(key, nullptr, forceReset, environment)));
+  }
+  template <JsonRecordType T>
+  static std::map<std::string, std::vector<std::shared_ptr<T>>> GetListedDictionary(
+      std::string_view key, bool forceReset = false, std::optional<ENVIRONMENT> environment = std::nullopt) {
+    return JSONExtensions::ConvertIntoListedDictionary<T>(Plain(GetJSONObject(key, nullptr, forceReset, environment)));
+  }
+
+  static void RemoveOne(std::string_view key, std::optional<ENVIRONMENT> environment = std::nullopt);
+  // Every record of the logout removal list, last listed first.
+  static void RemoveAll(std::optional<ENVIRONMENT> environment = std::nullopt);
+  // Forgets the in-memory records; the store keeps them.
+  static void ClearLists();
+
+  // Rewrite a record's value into the typed form under the same key, for a
+  // game's own migrations; the record must exist. The list, array and
+  // serialisable forms write {"value":…} with SetString, the dictionary form
+  // {"keys":[…],"values":[…]}: a member name that is an integer stays a
+  // number, any other is written as a JSON string so that it reads back.
+  static void ConvertIntKey(std::string_view key);
+  static void ConvertFloatKey(std::string_view key);
+  static void ConvertLongKey(std::string_view key);
+  static void ConvertStringKey(std::string_view key);
+  static void ConvertBoolKey(std::string_view key);
+  static void ConvertDictionaryKey(std::string_view key);
+  static void ConvertListKey(std::string_view key);
+  static void ConvertArrayKey(std::string_view key);
+  static void ConvertSerializableTypeKey(std::string_view key);
 
  private:
   static std::string GetCacheKey(std::string_view key, std::optional<ENVIRONMENT> environment);
@@ -198,6 +309,24 @@ class DataCache {
   static inline std::optional<std::vector<std::string>> dataCacheKeysList;
   static inline std::map<std::string, std::any, std::less<>> cache;
   static inline int _focusListener = 0;
+
+  // SetString of {"value":…} with the record's value; forgets the in-memory copy.
+  static void ConvertWrappedKey(std::string_view key);
+  static void ForgetCached(std::string_view key);
+
+  // Loads the logout removal list on first record use.
+  static void CheckIfInitialized();
+  // At once on the main thread, else in the next frame update.
+  static void OnMainThread(std::function<void()> work);
+  static std::string KeysToRemoveText();  // under _recordsLock
+  // Live records written in this run, as plain JSON.
+  static JsonNode Plain(const JsonNode& node) { return JsonNode::FromJson(node.ToJson()); }
+
+  // Record writes and removals may come from other threads.
+  static inline std::mutex _recordsLock;  // guards the three below
+  static inline std::optional<JsonNode> _keysToRemove;
+  static inline std::map<std::string, std::shared_ptr<CachedData>, std::less<>> _cacheData;
+  static inline bool IsInitiliazed = false;
 };
 
 template <class T>

@@ -1,0 +1,157 @@
+#include "platform/json/JsonNode.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "platform/json/JsonRecord.h"
+
+namespace platform {
+namespace {
+
+struct Player : JsonRecord {
+  std::string id;
+  std::string name;
+  int level = 0;
+
+  JsonNode ToJSON() const override {
+    JsonNode json;
+    json.Set("name", name);
+    json.Set("level", level);
+    return json;
+  }
+
+ protected:
+  void Load(const JsonNode& json, const std::string& recordId) override {
+    id = recordId;
+    name = json["name"].AsString();
+    level = json["level"].AsInt();
+  }
+};
+
+TEST(JsonNodeTest, ParseKeepsMemberOrderAndPrintsCompact) {
+  const std::string text = R"({"zeta":1,"alpha":[true,null,"x",1.5,-7],"mid":{"b":{},"a":[]}})";
+  JsonNode node = JsonNode::Parse("  " + text + "\n");
+  EXPECT_EQ(node.ToString(), text);
+  EXPECT_EQ(node.members().front().first, "zeta");
+  EXPECT_EQ(node["alpha"][4].AsInt(), -7);
+  EXPECT_EQ(node["alpha"].Count(), 5u);
+}
+
+TEST(JsonNodeTest, TypedReadsGiveTheDefaultForMissingOrMistypedMembers) {
+  JsonNode node = JsonNode::Parse(
+      R"({"int":42,"big":9000000000,"float":2.75,"text":"12","flag":true,"list":[1],"obj":{"k":1},"huge":1e300})");
+
+  EXPECT_EQ(node["int"].AsInt(), 42);
+  EXPECT_EQ(node["int"].AsDouble(), 42.0);
+  EXPECT_EQ(node["float"].AsInt(), 2);  // numbers convert between kinds
+  EXPECT_EQ(node["float"].AsFloat(), 2.75f);
+  EXPECT_EQ(node["big"].AsLong(), 9000000000);
+  EXPECT_EQ(node["big"].AsInt(-1), -1);  // does not fit
+  EXPECT_EQ(node["huge"].AsLong(-1), -1);
+  EXPECT_EQ(node["text"].AsInt(5), 5);   // a string is not a number
+  EXPECT_EQ(node["text"].AsString(), "12");
+  EXPECT_EQ(node["int"].AsString("none"), "none");
+  EXPECT_TRUE(node["flag"].AsBool());
+  EXPECT_TRUE(node["int"].AsBool(true));
+  EXPECT_EQ(node["missing"].AsInt(3), 3);
+  EXPECT_EQ(node["missing"]["deeper"][2].AsString("d"), "d");
+  EXPECT_EQ(node["list"].AsArray().Count(), 1u);
+  EXPECT_TRUE(node["obj"].AsArray().IsArray());
+  EXPECT_EQ(node["obj"].AsArray().Count(), 0u);
+  EXPECT_EQ(node["obj"].AsObject()["k"].AsInt(), 1);
+  EXPECT_TRUE(node["list"].AsObject().IsObject());
+  EXPECT_EQ(node["list"][7].AsInt(9), 9);
+}
+
+TEST(JsonNodeTest, WritesBuildObjectsAndArrays) {
+  JsonNode node;
+  node.Set("b", JsonNode::Object()).Set("c", "x");
+  JsonNode& list = node.Set("a", JsonNode());
+  list.Add(1);
+  list.Add(JsonNode::Object()).Set("d", false);
+  node.Find("b")->Set("c", 2.5);  // replaces in place, order kept
+  EXPECT_EQ(node.ToString(), R"({"b":{"c":2.5},"a":[1,{"d":false}]})");
+
+  EXPECT_TRUE(node.Remove("b"));
+  EXPECT_FALSE(node.Has("b"));
+  EXPECT_EQ(node.Find("b"), nullptr);
+  node.Find("a")->RemoveAt(0);
+  node.Find("a")->At(0).Set("e", nullptr);
+  EXPECT_EQ(node.ToString(), R"({"a":[{"d":false,"e":null}]})");
+
+  EXPECT_THROW(node.Find("a")->Set("key", 1), JsonTypeError);
+  EXPECT_THROW(node.Add(1), JsonTypeError);
+  EXPECT_THROW(node.At(0), std::out_of_range);
+  EXPECT_THROW(node.Find("a")->At(5), std::out_of_range);
+  EXPECT_THROW(node.Find("a")->RemoveAt(3), std::out_of_range);
+  EXPECT_EQ(node.ToString(), R"({"a":[{"d":false,"e":null}]})");
+}
+
+TEST(JsonNodeTest, ReadingMissingMembersChangesNothing) {
+  JsonNode node = JsonNode::Parse(R"({"a":[1]})");
+  EXPECT_EQ(node["x"]["y"][3].AsInt(8), 8);
+  EXPECT_EQ(node["a"][9].AsInt(8), 8);
+  EXPECT_EQ(node.ToString(), R"({"a":[1]})");
+}
+
+TEST(JsonNodeTest, RefusesTextThatIsNotJson) {
+  for (const char* text : {"", "{", "{\"a\":}", "nope", "[1,2", "{\"a\":1}}"}) {
+    EXPECT_THROW(JsonNode::Parse(text), JsonParseError) << text;
+  }
+  std::string deep(JsonNode::MaxDepth + 2, '[');
+  deep += std::string(JsonNode::MaxDepth + 2, ']');
+  EXPECT_THROW(JsonNode::Parse(deep), JsonParseError);
+}
+
+TEST(JsonNodeTest, BytesThatAreNotUtf8PrintWithoutThrowing) {
+  JsonNode node;
+  node.Set("s", std::string("a\xff" "b"));
+  EXPECT_EQ(node.ToString(), "{\"s\":\"a\xef\xbf\xbd" "b\"}");
+}
+
+TEST(JsonNodeTest, ContainersHoldLiveRecords) {
+  auto player = std::make_shared<Player>();
+  player->name = "Ana";
+  player->level = 3;
+
+  JsonNode list;
+  list.Add(player);
+  list.Add(JsonNode::Parse(R"({"name":"plain"})"));
+  JsonNode copy = list;
+  player->level = 4;  // copies share the record object
+
+  EXPECT_EQ(copy.ToString(), R"([{"name":"Ana","level":4},{"name":"plain"}])");
+  EXPECT_EQ(copy[0].AsRecord<Player>(), player);
+  EXPECT_EQ(copy[1].AsRecord<Player>(), nullptr);
+  EXPECT_EQ(copy[0]["name"].AsString("not a member"), "not a member");
+
+  // Read back from text, the same container is plain JSON again.
+  JsonNode reread = JsonNode::Parse(copy.ToString());
+  EXPECT_FALSE(reread[0].IsRecord());
+  EXPECT_EQ(reread[0]["level"].AsInt(), 4);
+  EXPECT_TRUE(JsonNode(std::shared_ptr<Player>()).IsNull());
+}
+
+TEST(JsonNodeTest, RecordsLoadWithAndWithoutId) {
+  Player player;
+  player.Init(JsonNode::Parse(R"({"name":"Bo","level":2})"), "p1");
+  EXPECT_EQ(player.id, "p1");
+  EXPECT_EQ(player.ToString(), R"({"name":"Bo","level":2})");
+  player.Init(JsonNode::Parse(R"({"name":"Cy"})"));
+  EXPECT_EQ(player.id, "");
+  EXPECT_EQ(player.level, 0);
+}
+
+TEST(JsonNodeTest, ConvertsToAndFromTheEngineJson) {
+  Json json = Json::parse(R"({"u":18446744073709551615,"i":-3,"o":{"x":[1]}})");
+  JsonNode node = JsonNode::FromJson(json);
+  EXPECT_TRUE(node["u"].IsNumber());  // too big for 64 signed bits: kept as a double
+  EXPECT_EQ(node["i"].ToJson(), Json(-3));
+  EXPECT_EQ(node["o"].ToJson(), json["o"]);
+}
+
+}  // namespace
+}  // namespace platform
