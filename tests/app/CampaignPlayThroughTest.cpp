@@ -2,15 +2,12 @@
 
 #include "app/football/AutoplayBot.h"
 #include "app/football/GameSession.h"
+#include "app/football/MatchWatch.h"
 #include "engine/core/HeadlessRunner.h"
 #include "game/CampaignTest.h"
 #include "support/TempDir.h"
 
 namespace {
-
-constexpr int kFramesPerSecond = 60;
-// A match nobody can finish (the ball stuck in a corner) is given up, as the headless job does.
-constexpr int kGiveUpFrames = 300 * kFramesPerSecond;
 
 struct Record {
   int won = 0, lost = 0, abandoned = 0;
@@ -19,27 +16,14 @@ struct Record {
 // Lets the bot play until it has won `wins` matches, the new-league screen
 // shows or `maxMatches` have been played.
 Record Play(GameSession& session, int wins, int maxMatches) {
-  game::GameManager& root = *game::GameManager::Instance();
   engine::HeadlessRunner runner(session.engine());
+  MatchWatch watch(session);
   Record record;
-  int matchFrames = -1;  // -1 while no match runs
   while (record.won < wins && record.won + record.lost + record.abandoned < maxMatches) {
     runner.Run(1);
-    if (campaign::Shown(session.engine().scene(), "/UI/NewLeagueScreen")) {
-      ++record.won;
-      break;
-    }
-    if (matchFrames < 0 && root.GameStarted) {
-      matchFrames = 0;
-    } else if (matchFrames >= 0 && !root.GameStarted) {
-      matchFrames = -1;
-      engine::Vector2 score = root.GoalManager()->Result();
-      ++(score.x > score.y ? record.won : record.lost);
-    } else if (matchFrames >= 0 && ++matchFrames > kGiveUpFrames) {
-      matchFrames = -1;
-      ++record.abandoned;
-      session.PressRestart();
-    }
+    std::optional<MatchWatch::Result> result = watch.AfterFrame();
+    if (result) ++(result->abandoned ? record.abandoned : result->won ? record.won : record.lost);
+    if (campaign::Shown(session.engine().scene(), "/UI/NewLeagueScreen")) break;
   }
   return record;
 }

@@ -1,0 +1,135 @@
+// How hard the campaign is: the autoplay bot plays both leagues from a fresh
+// data folder once per seed; for every league and match, the share of
+// attempts it won and the share of seeds that won it at the first attempt.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <thread>
+
+#include "app/football/AutoplayBot.h"
+#include "app/football/GameSession.h"
+#include "app/football/MatchWatch.h"
+#include "engine/core/Debug.h"
+#include "engine/core/HeadlessRunner.h"
+#include "engine/core/Scene.h"
+
+namespace {
+
+constexpr int kLeagues = 2, kMatches = 10;
+
+struct Tally {
+  int attempts = 0, wins = 0, firstTryWins = 0, seedsReached = 0;
+};
+using Table = std::array<std::array<Tally, kMatches>, kLeagues>;
+
+// One campaign: both leagues, or `maxMatches` matches, whichever comes first.
+void PlayCampaign(uint32_t seed, int maxMatches, Table& table) {
+  std::filesystem::path data = std::filesystem::temp_directory_path() / ("football-campaign-" + std::to_string(seed));
+  std::filesystem::remove_all(data);
+  {
+    GameOptions options;
+    options.headless = true;
+    options.seed = seed;
+    options.dataDir = data;
+    GameSession session(options);
+    session.engine().scene().CreateGameObject("Autoplay").AddComponent<AutoplayBot>(seed);
+    MatchWatch watch(session);
+    engine::HeadlessRunner runner(session.engine());
+    std::array<std::array<int, kMatches>, kLeagues> tries{};
+    int wins = 0;
+    for (int played = 0; played < maxMatches && wins < kLeagues * kMatches;) {
+      runner.Run(1);
+      std::optional<MatchWatch::Result> result = watch.AfterFrame();
+      if (!result) continue;
+      ++played;
+      if (result->league >= kLeagues || result->match >= kMatches) continue;
+      Tally& tally = table[static_cast<size_t>(result->league)][static_cast<size_t>(result->match)];
+      int& attempt = tries[static_cast<size_t>(result->league)][static_cast<size_t>(result->match)];
+      if (attempt++ == 0) ++tally.seedsReached;
+      ++tally.attempts;
+      if (result->won) {
+        ++wins;
+        ++tally.wins;
+        if (attempt == 1) ++tally.firstTryWins;
+      }
+    }
+  }
+  std::filesystem::remove_all(data);
+}
+
+// The engine is one per process, so every seed runs in a child process that
+// sends its table back through a pipe; as many at once as there are cores.
+void PlayAll(int seeds, int maxMatches, Table& total) {
+  int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  std::map<pid_t, int> running;  // child → read end of its pipe
+  auto collect = [&] {
+    int status = 0;
+    pid_t child = wait(&status);
+    Table part{};
+    int fd = running.at(child);
+    bool complete = read(fd, &part, sizeof part) == static_cast<ssize_t>(sizeof part);
+    close(fd);
+    running.erase(child);
+    if (!complete || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      std::fprintf(stderr, "campaign_report: a seed's run failed\n");
+      std::exit(1);
+    }
+    for (int l = 0; l < kLeagues; ++l) {
+      for (int m = 0; m < kMatches; ++m) {
+        Tally& t = total[static_cast<size_t>(l)][static_cast<size_t>(m)];
+        const Tally& p = part[static_cast<size_t>(l)][static_cast<size_t>(m)];
+        t.attempts += p.attempts, t.wins += p.wins, t.firstTryWins += p.firstTryWins, t.seedsReached += p.seedsReached;
+      }
+    }
+  };
+  for (int seed = 1; seed <= seeds; ++seed) {
+    if (static_cast<int>(running.size()) >= jobs) collect();
+    int ends[2];
+    if (pipe(ends) != 0) throw std::runtime_error("no pipe");
+    pid_t child = fork();
+    if (child == 0) {
+      close(ends[0]);
+      Table part{};
+      PlayCampaign(static_cast<uint32_t>(seed), maxMatches, part);
+      bool sent = write(ends[1], &part, sizeof part) == static_cast<ssize_t>(sizeof part);
+      _exit(sent ? 0 : 1);
+    }
+    close(ends[1]);
+    running[child] = ends[0];
+  }
+  while (!running.empty()) collect();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int seeds = argc > 1 ? std::atoi(argv[1]) : 50;
+  int maxMatches = argc > 2 ? std::atoi(argv[2]) : 80;
+  if (seeds <= 0 || maxMatches <= 0) {
+    std::fprintf(stderr, "usage: campaign_report [SEEDS] [MAX_MATCHES_PER_SEED]\n");
+    return 2;
+  }
+  engine::Debug::SetStderrEnabled(false);
+  Table table{};
+  PlayAll(seeds, maxMatches, table);
+
+  std::printf("%d seeds, up to %d matches each\n", seeds, maxMatches);
+  std::printf("| league | match | seeds reached | attempts | win rate | won first try |\n");
+  std::printf("|---|---|---|---|---|---|\n");
+  for (int league = 0; league < kLeagues; ++league) {
+    for (int match = 0; match < kMatches; ++match) {
+      const Tally& t = table[static_cast<size_t>(league)][static_cast<size_t>(match)];
+      double rate = t.attempts ? 100.0 * t.wins / t.attempts : 0.0;
+      double first = t.seedsReached ? 100.0 * t.firstTryWins / t.seedsReached : 0.0;
+      std::printf("| %d | %d | %d | %d | %.0f %% | %.0f %% |\n", league + 1, match + 1, t.seedsReached, t.attempts,
+                  rate, first);
+    }
+  }
+  return 0;
+}
