@@ -67,7 +67,11 @@ KINDS = {
 }
 
 
-def unit(kind, team):
+# The opponents of the first matches: normal units on the easy-mode stats.
+ROOKIE_STATS = dict(_movmentSpeed=2.2, _kickRange=1.3, _kickCooldown=1.5, _kickForce=4.0, _kickToGoalRange=7.0)
+
+
+def unit(kind, team, rookie=False):
     behaviour, radius, height, _ = KINDS[kind]
     ally = team == 0
     color = ALLY_BLUE if ally else ENEMY_RED
@@ -78,9 +82,10 @@ def unit(kind, team):
              center=[0, round(height / 2 / k, 4), 0]),
         comp("Engine.NavAgent", speed=KINDS[kind][3]["_movmentSpeed"], acceleration=14.0, angularSpeed=540.0,
              stoppingDistance=0.05, radius=radius, height=height),
-        comp(behaviour, _team=team, _stats="Units/" + kind + "Stats", _ezStats="Units/" + kind + "Stats",
+        comp(behaviour, _team=team, _stats="Units/" + kind + "Stats",
+             _ezStats="Units/RookieStats" if rookie else "Units/" + kind + "Stats",
              _animator="Model", _upgradeMulti=1.2, _downgradeMulti=0.9, _kickAngle=70.0, _animatorSpeed=1.0,
-             ezMode=False, _spawnFx="SpawnFx"),
+             ezMode=rookie, _spawnFx="SpawnFx"),
     ]
     if ally:
         components.append(comp("Football.MergeBahaviour", _selectedSprite="Marker"))
@@ -97,7 +102,8 @@ def unit(kind, team):
                          "scale": [radius * 3.2 / k, 1, radius * 3.2 / k],
                          "components": [comp("Engine.MeshRenderer", mesh="Ring", color=[1, 0.9, 0.2, 1],
                                              castShadows=False)]})
-    return {"name": ("Ally" if ally else "Enemy") + kind, "tag": "Player", "scale": [k, k, k],
+    return {"name": ("Ally" if ally else "Enemy") + ("Rookie" if rookie else kind), "tag": "Player",
+            "scale": [k, k, k],
             "layer": "Grabbable" if ally else "Enemy", "components": components, "children": children}
 
 
@@ -106,25 +112,29 @@ def write_units():
         write("Units/" + kind + "Stats.json", stats)
         write("Templates/Ally" + kind + ".json", unit(kind, 0))
         write("Templates/Enemy" + kind + ".json", unit(kind, 1))
+    write("Units/RookieStats.json", ROOKIE_STATS)
+    write("Templates/EnemyRookie.json", unit("Normal", 1, rookie=True))
 
 
 # --- formations ---------------------------------------------------------------
 
+# The player starts each league with one normal unit and earns about one more
+# per match, so a formation has to grow faster than that for the matches to get
+# harder: from well below the player's strength to about its match by the boss.
+# R: rookie, N: normal, H: heavy, L: light.
+FORMATIONS = [
+    ["R", "N", "NR", "NNR", "NNNR", "NNNHR", "NNNNHR", "NNNNHLR", "NNNNNHLR", "NNNNNHHLLR"],
+    ["N", "NN", "NNR", "NNHR", "NNNLR", "NNNNHR", "NNNNHLR", "NNNNNHLLR", "NNNNNHHLLR", "NNNNNNHHHLLR"],
+]
+KIND_OF = {"R": "Rookie", "N": "Normal", "H": "Heavy", "L": "Light"}
+
+
 def formation_units(league, match):
-    """Opposing units of a match: more and stronger through a league; the
-    second league starts where the first ended."""
-    level = league * 6 + match  # 0 .. 15
-    normals = 1 + min(level, 12) // 3
-    heavies = 0 if level < 4 else 1 + (level - 4) // 5
-    lights = 0 if level < 6 else 1 + (level - 6) // 4
-    if match == 9:  # the boss match of each league
-        heavies += 1
-    return ["Normal"] * normals + ["Heavy"] * heavies + ["Light"] * lights
+    return [KIND_OF[letter] for letter in FORMATIONS[league][match]]
 
 
 def spots(count):
     """Places on the opposing half (x > 0), spread over rows."""
-    rows = [(5.0, [0.0]), (5.0, [-3.0, 3.0]), (8.0, [-5.0, 0.0, 5.0]), (8.0, [-6.0, -2.0, 2.0, 6.0])]
     places = []
     x, row = 4.0, 0
     while len(places) < count:
