@@ -1,6 +1,17 @@
 #include "sdk/data/JSONExtensions.h"
 
+#include "platform/crypto/Base64.h"
+
 namespace sdk {
+
+namespace {
+
+bool IsTextureSide(const platform::JsonNode& node) {
+  return node.type() == platform::JsonNode::Type::Integer && node.AsLong() >= 1 &&
+         node.AsLong() <= engine::Texture2D::MaxSize;
+}
+
+}  // namespace
 
 platform::JsonNode JSONExtensions::Fuse(const std::vector<JsonNode>& objects) {
   JsonNode fused = JsonNode::Object();
@@ -38,6 +49,26 @@ platform::JsonNode& JSONExtensions::Merge(JsonNode& base, const JsonNode& other,
     return base;
   }
   throw platform::JsonTypeError("JSON merge of nodes of different kinds");
+}
+
+platform::JsonNode JSONExtensions::ConvertToJSON(const engine::Texture2D& texture) {
+  JsonNode json = JsonNode::Object();
+  json.Set("width", texture.width());
+  json.Set("height", texture.height());
+  json.Set("texture", platform::Base64::Encode(texture.EncodeToPNG()));
+  return json;
+}
+
+std::optional<engine::Texture2D> JSONExtensions::ConvertToTexture2D(const JsonNode& json) {
+  const JsonNode& width = json["width"];
+  const JsonNode& height = json["height"];
+  const JsonNode& text = json["texture"];
+  if (!IsTextureSide(width) || !IsTextureSide(height) || !text.IsString()) return std::nullopt;
+  const auto bytes = platform::Base64::Decode(text.AsString());
+  if (!bytes) return std::nullopt;
+  engine::Texture2D texture(width.AsInt(), height.AsInt());
+  if (!texture.LoadImage(*bytes)) return std::nullopt;
+  return texture;
 }
 
 }  // namespace sdk

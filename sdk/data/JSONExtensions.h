@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Texture2D.h"
 #include "platform/json/JsonNode.h"
 #include "platform/json/JsonRecord.h"
 
@@ -132,6 +133,12 @@ class JSONExtensions {
   // elements replace (replace) or are appended (not replace). Merging nodes
   // of different kinds is a JsonTypeError.
   static JsonNode& Merge(JsonNode& base, const JsonNode& other, bool replace);
+
+  // {"width", "height", "texture": Base64 of the PNG encoding}.
+  static JsonNode ConvertToJSON(const engine::Texture2D& texture);
+  // Absent when a member is missing or of another kind, or the bytes of
+  // "texture" are not an image.
+  static std::optional<engine::Texture2D> ConvertToTexture2D(const JsonNode& json);
 
  private:
   static JsonNode ObjectOrNull(const JsonNode& node) { return node.IsObject() ? node : JsonNode(); }

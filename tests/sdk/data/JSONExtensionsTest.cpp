@@ -6,7 +6,9 @@
 #include <map>
 #include <string>
 
+#include "engine/core/Texture2D.h"
 #include "engine/core/Vector3.h"
+#include "platform/crypto/Base64.h"
 #include "sdk/data/DictionnaryExtensions.h"
 
 using namespace sdk;
@@ -134,6 +136,42 @@ TEST(DictionnaryExtensionsTest, FuseAddGetStringDeepClear) {
   DictionnaryExtensions::DeepClear(lists);
   EXPECT_TRUE(lists["k"].empty());
   EXPECT_EQ(lists.size(), 1u);
+}
+
+TEST(JSONExtensionsTest, TextureRoundTripsThroughJSONText) {
+  engine::Texture2D texture(2, 3);
+  texture.SetPixel(0, 0, {255, 128, 0, 255});
+  texture.SetPixel(1, 2, {1, 2, 3, 4});
+
+  const JsonNode json = JsonNode::Parse(JSONExtensions::ConvertToJSON(texture).ToString());
+  EXPECT_EQ(json["width"].AsInt(), 2);
+  EXPECT_EQ(json["height"].AsInt(), 3);
+  EXPECT_EQ(platform::Base64::Decode(json["texture"].AsString()), texture.EncodeToPNG());
+
+  auto loaded = JSONExtensions::ConvertToTexture2D(json);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->width(), 2);
+  EXPECT_EQ(loaded->height(), 3);
+  EXPECT_EQ(loaded->pixels(), texture.pixels());
+}
+
+TEST(JSONExtensionsTest, TextureFromBadJSONIsAbsent) {
+  const std::string png = JSONExtensions::ConvertToJSON(engine::Texture2D(1, 1))["texture"].AsString();
+  const std::string notAnImage = platform::Base64::Encode(std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'});
+  const std::string cases[] = {
+      R"({"width":1,"height":1,"texture":")" + notAnImage + R"("})",
+      R"({"width":1,"height":1,"texture":"not base64!"})",
+      R"({"width":1,"height":1,"texture":""})",
+      R"({"width":1,"height":1})",
+      R"({"height":1,"texture":")" + png + R"("})",
+      R"({"width":"1","height":1,"texture":")" + png + R"("})",
+      R"({"width":1,"height":0,"texture":")" + png + R"("})",
+      R"({"width":1,"height":100000000,"texture":")" + png + R"("})",
+      R"({"width":1,"height":1,"texture":5})",
+      R"([1,2])",
+      R"(null)",
+  };
+  for (const auto& text : cases) EXPECT_FALSE(JSONExtensions::ConvertToTexture2D(JsonNode::Parse(text))) << text;
 }
 
 }  // namespace
