@@ -44,6 +44,9 @@ int RunHeadless(const GameOptions& options) {
     }
     std::fflush(stdout);
   }
+  // Go on from the last result screen, as a player does before leaving: the
+  // next match is saved only then, so the next run starts there.
+  for (int frame = 0; frame < 5 * kFramesPerSecond && !root.CanPlacePlayers; ++frame) runner.Run(1);
   std::printf("played %d matches: %d won, %d lost, %d abandoned; now league %d, match %d, %d coins\n", played, won,
               lost, abandoned, root.EnemySpawner()->_currentLeague + 1,
               std::min(root.EnemySpawner()->_currentMatch, 9) + 1, root.CoinManager()->CurrentCoins());

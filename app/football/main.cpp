@@ -12,6 +12,7 @@
 
 #ifdef FOOTBALL_HAS_WINDOW
 #include "WindowedGame.h"
+#include "engine/render/DisplayError.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -25,7 +26,13 @@ int main(int argc, char** argv) {
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     bool hasDisplay = (display && *display) || (wayland && *wayland);
-    if (!options.headless && hasDisplay) return RunWindowed(options);
+    if (!options.headless && hasDisplay) {
+      try {
+        return RunWindowed(options);
+      } catch (const engine::DisplayError& e) {
+        std::fprintf(stderr, "football: %s; playing headless\n", e.what());
+      }
+    }
 #endif
     return RunHeadless(options);
   } catch (const std::invalid_argument& e) {

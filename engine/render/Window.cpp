@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Debug.h"
+#include "engine/render/DisplayError.h"
 #include "engine/render/Gl.h"
 
 namespace engine {
@@ -20,7 +21,13 @@ const char* GlString(GLenum name) {
 
 Window::Window(const WindowSettings& settings) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    throw std::runtime_error(std::string("no display for the window: ") + SDL_GetError());
+    throw DisplayError(std::string("no display for the window: ") + SDL_GetError());
+  }
+  // With its display gone, SDL falls back to drawing off screen: a window nobody sees.
+  std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw DisplayError("no display for the window: only the " + driver + " video driver");
   }
   // Some displays (software X servers) offer no multisampled visual: retry without.
   bool made = Create(settings, true) || Create(settings, false);
@@ -32,7 +39,7 @@ Window::Window(const WindowSettings& settings) {
   if (!made) {
     std::string error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    throw std::runtime_error("no OpenGL 3.3 core context: " + error);
+    throw DisplayError("no OpenGL 3.3 core context: " + error);
   }
   SetVsync(false);
   Debug::Log(std::string("window: OpenGL ") + GlString(GL_VERSION) + " on " + GlString(GL_RENDERER) +

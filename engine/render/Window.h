@@ -17,7 +17,7 @@ struct WindowSettings {
 };
 
 // An SDL2 window with an OpenGL 3.3 core context made current on the calling
-// thread. Throws std::runtime_error when there is no display or no such context.
+// thread. Throws DisplayError when there is no display or no such context.
 class Window {
  public:
   explicit Window(const WindowSettings& settings = {});
