@@ -6,35 +6,26 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <regex>
-#include <sstream>
 #include <string>
-#include <vector>
 
+#include "support/SmokeRun.h"
 #include "support/TempDir.h"
-
-#ifdef FOOTBALL_GAME
-#include <stb_image.h>
-#endif
 
 namespace {
 
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgb;
-};
+using engine::Texture2D;
 
 // Fractions of a band of the image (rows from the top, as fractions) whose pixels pass `test`.
 template <class Test>
-double Fraction(const Image& image, double top, double bottom, double left, double right, Test test) {
-  int y0 = static_cast<int>(top * image.height), y1 = static_cast<int>(bottom * image.height);
-  int x0 = static_cast<int>(left * image.width), x1 = static_cast<int>(right * image.width);
+double Fraction(const Texture2D& image, double top, double bottom, double left, double right, Test test) {
+  int y0 = static_cast<int>(top * image.height()), y1 = static_cast<int>(bottom * image.height());
+  int x0 = static_cast<int>(left * image.width()), x1 = static_cast<int>(right * image.width());
   double hits = 0;
   for (int y = y0; y < y1; ++y) {
     for (int x = x0; x < x1; ++x) {
-      const uint8_t* p = &image.rgb[(size_t(y) * size_t(image.width) + size_t(x)) * 3];
+      const uint8_t* p = &image.pixels()[(size_t(y) * size_t(image.width()) + size_t(x)) * 4];
       hits += test(p[0], p[1], p[2]) ? 1 : 0;
     }
   }
@@ -59,33 +50,13 @@ class WindowedGameSmokeTest : public testing::Test {
   // Runs the game with `args` on the test's data folder; returns its exit status and output.
   int Run(const std::string& prefix, const std::string& args, std::string& output) {
 #ifdef FOOTBALL_GAME
-    std::filesystem::path log = _dir.path() / "game.log";
-    std::string command = prefix + "'" FOOTBALL_GAME "' " + args + " --data-dir '" + (_dir.path() / "data").string() +
-                          "' > '" + log.string() + "' 2>&1";
-    int status = std::system(command.c_str());
-    std::stringstream text;
-    text << std::ifstream(log).rdbuf();
-    output = text.str();
-    return status;
+    return testing_support::RunLogged(
+        prefix + "'" FOOTBALL_GAME "' " + args + " --data-dir '" + (_dir.path() / "data").string() + "'",
+        _dir.path() / "game.log", output);
 #else
     (void)prefix, (void)args, (void)output;
     return -1;
 #endif
-  }
-
-  Image Load(const std::filesystem::path& file) {
-    Image image;
-#ifdef FOOTBALL_GAME
-    int channels = 0;
-    uint8_t* data = stbi_load(file.c_str(), &image.width, &image.height, &channels, 3);
-    if (data) {
-      image.rgb.assign(data, data + size_t(image.width) * size_t(image.height) * 3);
-      stbi_image_free(data);
-    }
-#else
-    (void)file;
-#endif
-    return image;
   }
 
   testing_support::TempDir _dir;
@@ -106,9 +77,11 @@ TEST_F(WindowedGameSmokeTest, BotBuysPlaysAndTheResultScreenShowsOverThePitch) {
       << output;
   EXPECT_GE(std::stoi(result[2]), 2) << "the bot should have bought a unit with the first match's coins";
 
-  Image image = Load(shot);
-  ASSERT_EQ(image.width, 540) << output;
-  ASSERT_EQ(image.height, 960);
+  std::optional<Texture2D> shown = testing_support::ReadImage(shot);
+  ASSERT_TRUE(shown) << output;
+  const Texture2D& image = *shown;
+  ASSERT_EQ(image.width(), 540) << output;
+  ASSERT_EQ(image.height(), 960);
   // The result panel covers the middle; the pitch shows below it.
   EXPECT_GT(Fraction(image, 0.32, 0.62, 0.15, 0.85, Dark), 0.5) << "result panel";
   EXPECT_GT(Fraction(image, 0.32, 0.42, 0.15, 0.85, TitleColour), 0.01) << "the win or lose title";

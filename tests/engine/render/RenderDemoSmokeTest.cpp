@@ -5,35 +5,26 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
-#include <vector>
 
+#include "support/SmokeRun.h"
 #include "support/TempDir.h"
-
-#ifdef FOOTBALL_RENDER_DEMO
-#include <stb_image.h>
-#endif
 
 namespace {
 
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgb;
-};
+using engine::Texture2D;
 
 struct PixelCounts {
   double green = 0, allyBlue = 0, enemyRed = 0, white = 0, black = 0;  // fractions of the image
   double meanRed = 0, meanGreen = 0;
 };
 
-PixelCounts Count(const Image& image) {
+PixelCounts Count(const Texture2D& image) {
   PixelCounts counts;
-  const size_t pixels = size_t(image.width) * size_t(image.height);
+  const size_t pixels = size_t(image.width()) * size_t(image.height());
   for (size_t i = 0; i < pixels; ++i) {
-    int r = image.rgb[i * 3], g = image.rgb[i * 3 + 1], b = image.rgb[i * 3 + 2];
+    int r = image.pixels()[i * 4], g = image.pixels()[i * 4 + 1], b = image.pixels()[i * 4 + 2];
     counts.meanRed += r;
     counts.meanGreen += g;
     if (g > r + 20 && g > b + 20) counts.green += 1;
@@ -60,30 +51,23 @@ class RenderDemoSmokeTest : public testing::Test {
   }
 
   // The demo's screenshot after a few frames on a virtual screen of its size.
-  Image Run(int width, int height, int league) {
-    Image image;
+  Texture2D Run(int width, int height, int league) {
 #ifdef FOOTBALL_RENDER_DEMO
     std::filesystem::path shot = _dir.path() / ("demo" + std::to_string(league) + ".png");
-    std::filesystem::path log = _dir.path() / "demo.log";
     std::string size = std::to_string(width) + "x" + std::to_string(height);
-    std::string command = "xvfb-run -a -s '-screen 0 " + size + "x24' '" FOOTBALL_RENDER_DEMO "' --size " + size +
-                          " --frames 4 --league " + std::to_string(league) + " --screenshot '" + shot.string() +
-                          "' > '" + log.string() + "' 2>&1";
-    int status = std::system(command.c_str());
-    std::stringstream output;
-    output << std::ifstream(log).rdbuf();
-    EXPECT_EQ(status, 0) << output.str();
-    int channels = 0;
-    uint8_t* data = stbi_load(shot.c_str(), &image.width, &image.height, &channels, 3);
-    EXPECT_NE(data, nullptr) << "no readable screenshot; demo said:\n" << output.str();
-    if (data) {
-      image.rgb.assign(data, data + size_t(image.width) * size_t(image.height) * 3);
-      stbi_image_free(data);
-    }
+    std::string output;
+    int status = testing_support::RunLogged("xvfb-run -a -s '-screen 0 " + size + "x24' '" FOOTBALL_RENDER_DEMO
+                                            "' --size " + size + " --frames 4 --league " + std::to_string(league) +
+                                                " --screenshot '" + shot.string() + "'",
+                                            _dir.path() / "demo.log", output);
+    EXPECT_EQ(status, 0) << output;
+    std::optional<Texture2D> image = testing_support::ReadImage(shot);
+    EXPECT_TRUE(image) << "no readable screenshot; demo said:\n" << output;
+    if (image) return *image;
 #else
     (void)width, (void)height, (void)league;
 #endif
-    return image;
+    return Texture2D(1, 1);
   }
 
   testing_support::TempDir _dir;
@@ -95,9 +79,9 @@ TEST_F(RenderDemoSmokeTest, DrawsPitchTeamsAndLinesOnPhoneAndLargeWindows) {
   };
   for (Case c : {Case{540, 960}, Case{1080, 1920}}) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-    Image image = Run(c.width, c.height, 0);
-    ASSERT_EQ(image.width, c.width);
-    ASSERT_EQ(image.height, c.height);
+    Texture2D image = Run(c.width, c.height, 0);
+    ASSERT_EQ(image.width(), c.width);
+    ASSERT_EQ(image.height(), c.height);
     PixelCounts counts = Count(image);
     EXPECT_GT(counts.green, 0.4) << "the pitch should fill most of the screen";
     EXPECT_GT(counts.allyBlue, 0.004) << "ally units";

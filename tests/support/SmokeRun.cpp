@@ -1,0 +1,27 @@
+#include "support/SmokeRun.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+namespace testing_support {
+
+int RunLogged(const std::string& command, const std::filesystem::path& log, std::string& output) {
+  int status = std::system((command + " > '" + log.string() + "' 2>&1").c_str());
+  std::stringstream text;
+  text << std::ifstream(log).rdbuf();
+  output = text.str();
+  return status;
+}
+
+std::optional<engine::Texture2D> ReadImage(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  engine::Texture2D image(1, 1);
+  if (bytes.empty() || !image.LoadImage(bytes)) return std::nullopt;
+  return image;
+}
+
+}  // namespace testing_support
