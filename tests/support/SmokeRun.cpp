@@ -9,9 +9,12 @@
 namespace testing_support {
 
 int RunLogged(const std::string& command, const std::filesystem::path& log, std::string& output) {
-  // In sanitizer builds the leak checker crashes at exit on the GL driver's threads.
-  std::string quietLeaks = "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" ";
-  int status = std::system((quietLeaks + command + " > '" + log.string() + "' 2>&1").c_str());
+  // The GL driver and its compiler are not built for the sanitizers: in a
+  // windowed child their threads crash the leak checker at exit and show as
+  // races. The headless tests check our own threads.
+  const std::string sanitizers =
+      "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" TSAN_OPTIONS=\"${TSAN_OPTIONS}:report_bugs=0\" ";
+  int status = std::system((sanitizers + command + " > '" + log.string() + "' 2>&1").c_str());
   std::stringstream text;
   text << std::ifstream(log).rdbuf();
   output = text.str();

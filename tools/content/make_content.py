@@ -6,6 +6,7 @@ The files are committed; run this again after changing a number here.
 Pitch: x from -15 (own goal) to +15 (opposing goal), z from -10 to +10.
 """
 import json
+import math
 import os
 import sys
 
@@ -302,8 +303,12 @@ def scene():
         kids.append(box(side + "EndLeft", [x, 0.6, -6.65], [0.6, 1.2, 6.7], wall))
         kids.append(box(side + "EndRight", [x, 0.6, 6.65], [0.6, 1.2, 6.7], wall))
         # Cut corners: units pressing a ball into a square corner pin it there for good.
+        # The cut's face stands 1.2 in from the corner, across the diagonal.
         for corner, z in (("Left", -10.0), ("Right", 10.0)):
-            kids.append(box(side + "Corner" + corner, [x / 15.3 * 15.0, 0.6, z], [2.4, 1.2, 4.0], wall,
+            cx, cz = (15.0 if x > 0 else -15.0), z
+            inward = 0.9 / 2 ** 0.5
+            centre = [round(cx - math.copysign(inward, cx), 3), 0.6, round(cz - math.copysign(inward, cz), 3)]
+            kids.append(box(side + "Corner" + corner, centre, [0.6, 1.2, 3.0], wall,
                             rotation=[0, 45 if x * z < 0 else -45, 0]))
     for side, team, sign in (("Ally", 0, -1), ("Enemy", 1, 1)):
         gx = sign * 15.0
