@@ -80,8 +80,9 @@ void MergeManager::Spawn(const engine::TemplateRef& unit, const engine::Vector3&
   float a = engine::Random::Range(-2.0f, 2.0f);
   float b = engine::Random::Range(-2.0f, 2.0f);
   engine::Vector3 position = _spawnPlayerTransform->transform().position() + engine::Vector3{a, 0, b};
-  engine::Object::Instantiate(*unit, position, engine::Quaternion::Euler(0, 90, 0), &_playerParent->transform());
+  // Saved first: a unit whose saving fails (stored units unreadable) is neither made nor paid for.
   if (save) GameManager::Instance()->SaveNewUnit(saved);
+  engine::Object::Instantiate(*unit, position, engine::Quaternion::Euler(0, 90, 0), &_playerParent->transform());
 }
 
 void MergeManager::Register() {

@@ -164,12 +164,21 @@ TEST_F(SavedProgressTest, ASecondRootDoesNotReplaceTheInstanceAndADestroyedRootL
 
 TEST_F(SavedProgressTest, UnreadableStoredUnitsAreReportedAndKept) {
   PreferenceStore::SetString("units", "not json");
+  PreferenceStore::SetInt("coins", 25);
   Boot();
   Step(10);
   EXPECT_EQ(CountLog(engine::LogLevel::Error, "\"units\" cannot be read"), 1);
   EXPECT_EQ(PreferenceStore::GetString("units"), "not json");
   EXPECT_TRUE(IsShown("UI/HomeScreen"));
   EXPECT_TRUE(root().CanPlacePlayers);
+
+  // A unit that cannot be saved is not handed out, and not paid for.
+  Vector3 before = CountAllies();
+  ButtonAt("UI/HomeScreen/BuyNormalButton").Click();
+  Step();
+  EXPECT_EQ(CountAllies(), before);
+  EXPECT_EQ(coins().CurrentCoins(), 25);
+  EXPECT_EQ(PreferenceStore::GetString("units"), "not json");
 }
 
 }  // namespace
