@@ -1,11 +1,8 @@
 #include "engine/core/Engine.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <map>
 #include <stdexcept>
 #include <thread>
@@ -13,6 +10,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/SafeCall.h"
 #include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace engine {
 namespace {
@@ -145,12 +143,8 @@ void Engine::ForEachModule(const std::function<void(EngineModule&)>& hook) {
 const std::string& Engine::ModuleName(const EngineModule& module) {
   const std::type_info& type = typeid(module);
   auto it = _moduleNames.find(type);
-  if (it != _moduleNames.end()) return it->second;
-  int status = 0;
-  char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-  std::string name = status == 0 && demangled ? demangled : type.name();
-  std::free(demangled);
-  return _moduleNames.emplace(type, name).first->second;
+  if (it == _moduleNames.end()) it = _moduleNames.emplace(type, TypeRegistry::CompilerName(type)).first;
+  return it->second;
 }
 
 void Engine::RunFixedSteps() {

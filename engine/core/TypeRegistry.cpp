@@ -1,9 +1,20 @@
 #include "engine/core/TypeRegistry.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+
 #include "engine/core/Asset.h"
 #include "engine/core/Component.h"
 
 namespace engine {
+
+std::string TypeRegistry::CompilerName(const std::type_info& type) {
+  int status = 0;
+  std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                   &std::free);
+  return status == 0 && name ? name.get() : type.name();
+}
 
 std::string TypeInfo::shortName() const {
   size_t dot = fullName.rfind('.');

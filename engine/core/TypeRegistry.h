@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <typeindex>
 #include <vector>
 
@@ -59,6 +60,9 @@ class TypeBuilder;
 class TypeRegistry {
  public:
   static TypeRegistry& Instance();
+
+  // The C++ name of any type ("engine::Vector3"), registered or not.
+  static std::string CompilerName(const std::type_info& type);
 
   // Registers T under `fullName`, derived from the registered class Base (or
   // from nothing when Base is void). Registering the same class again is a

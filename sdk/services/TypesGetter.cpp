@@ -1,8 +1,5 @@
 #include "sdk/services/TypesGetter.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
 
 namespace sdk {
 namespace {
@@ -34,11 +31,6 @@ std::string TypesGetter::GetSimpleName(std::string_view fullName) {
   return std::string(LastPart(fullName));
 }
 
-std::string TypesGetter::CompilerName(const std::type_info& type) {
-  int status = 0;
-  std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                   &std::free);
-  return status == 0 && name ? name.get() : type.name();
-}
+std::string TypesGetter::CompilerName(const std::type_info& type) { return engine::TypeRegistry::CompilerName(type); }
 
 }  // namespace sdk
