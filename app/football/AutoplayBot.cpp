@@ -27,9 +27,7 @@ constexpr std::array<std::array<float, 2>, 10> kSpots = {{
 
 Vector2 Centre(const engine::Button& button) {
   auto* rect = button.GetComponent<engine::ScreenRect>();
-  if (!rect) return {};
-  engine::Rect r = rect->pixelRect();
-  return (r.min + r.max) * 0.5f;
+  return rect ? rect->pixelRect().center() : Vector2{};
 }
 
 }  // namespace

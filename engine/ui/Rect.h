@@ -10,6 +10,7 @@ struct Rect {
   Vector2 max;
 
   constexpr bool operator==(const Rect& o) const = default;
+  Vector2 center() const { return (min + max) * 0.5f; }
   constexpr bool Contains(const Vector2& p) const {
     return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
   }

@@ -1,6 +1,5 @@
 #include "sdk/services/TypesGetter.h"
 
-
 namespace sdk {
 namespace {
 

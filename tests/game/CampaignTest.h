@@ -28,8 +28,7 @@ inline engine::Vector2 OnScreen(const engine::Vector3& world) {
 }
 
 inline engine::Vector2 Centre(const engine::Button& button) {
-  engine::Rect r = button.GetComponent<engine::ScreenRect>()->pixelRect();
-  return (r.min + r.max) * 0.5f;
+  return button.GetComponent<engine::ScreenRect>()->pixelRect().center();
 }
 
 inline bool Shown(const engine::Scene& scene, const char* path) {

@@ -11,6 +11,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
+#include "support/StoreFile.h"
 #include "support/TempDir.h"
 
 using engine::PreferenceStore;
@@ -39,18 +40,8 @@ class PreferenceStoreTest : public ::testing::Test {
   }
   fs::path file() const { return PreferenceStore::FilePath(dir.path()); }
 
-  // What another connection reads from the file: the text form of the value.
   std::optional<std::string> ReadOnDisk(const std::string& key) const {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, "SELECT value FROM preference WHERE key = ?1", -1, &statement, nullptr);
-    sqlite3_bind_text(statement, 1, key.c_str(), -1, nullptr);
-    std::optional<std::string> value;
-    if (sqlite3_step(statement) == SQLITE_ROW) value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return value;
+    return testing_support::ReadStoredValue(dir.path(), key);
   }
 
   testing_support::TempDir dir;

@@ -1,7 +1,6 @@
 #include "sdk/data/DataCache.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <map>
@@ -13,6 +12,7 @@
 #include "engine/core/Application.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "support/EngineTest.h"
+#include "support/StoreFile.h"
 
 using engine::PreferenceStore;
 using engine::Vector3;
@@ -43,18 +43,8 @@ class DataCacheTest : public testing_support::EngineTest {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
   }
 
-  // What another connection reads from the store file.
   std::optional<std::string> OnDisk(const std::string& key) const {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(PreferenceStore::FilePath(dataFolder.path()).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, "SELECT value FROM preference WHERE key = ?1", -1, &statement, nullptr);
-    sqlite3_bind_text(statement, 1, key.c_str(), -1, nullptr);
-    std::optional<std::string> value;
-    if (sqlite3_step(statement) == SQLITE_ROW) value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return value;
+    return testing_support::ReadStoredValue(dataFolder.path(), key);
   }
 };
 
