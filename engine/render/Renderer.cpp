@@ -179,10 +179,9 @@ void Renderer::Render(const Scene& scene, const Matrix4& view, const Matrix4& pr
       DrawRenderer(*renderer, *mesh);
     }
   }
-  glDepthMask(GL_FALSE);
+  glDepthMask(GL_FALSE);  // from here on nothing writes depth: sheets, then overlays that hide behind solids
   for (const auto& [renderer, mesh] : sheets) DrawRenderer(*renderer, *mesh);
 
-  glDepthMask(GL_FALSE);  // overlays blend over the ground and hide behind solids
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1, -1);
   _overlayShader->Use();
