@@ -76,13 +76,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
     const double rijndael = time("Rijndael256CbcEncrypt"), aes = time("OpenSslAes256CbcEncrypt");
     const double encrypt = time("Encrypt100ByteText"), derive = time("Pbkdf2HmacSha1Derivation");
     if (rijndael > 0 && aes > 0) {
-      std::printf("cipher: Rijndael-256-CBC %.1f MB/s, AES-256-CBC %.1f MB/s, Rijndael/AES throughput %.3f"
-                  " (no target)\n",
-                  kBufferBytes / rijndael, kBufferBytes / aes, aes / rijndael);
+      std::printf(
+          "cipher: Rijndael-256-CBC %.1f MB/s, AES-256-CBC %.1f MB/s, Rijndael/AES throughput %.3f"
+          " (no target)\n",
+          kBufferBytes / rijndael, kBufferBytes / aes, aes / rijndael);
     }
     if (encrypt > 0 && derive > 0) {
-      std::printf("Encrypt(100 bytes) %.1f us, PBKDF2-HMAC-SHA1 %.1f us, ratio %.3f (target <= 1.2)\n", encrypt,
-                  derive, encrypt / derive);
+      std::printf("Encrypt(100 bytes) %.1f us, PBKDF2-HMAC-SHA1 %.1f us, ratio %.3f (target <= 1.2)\n", encrypt, derive,
+                  encrypt / derive);
     }
   }
 

@@ -43,7 +43,8 @@ constexpr Tables MakeTables() {
     q = static_cast<uint8_t>(q ^ (q << 2));
     q = static_cast<uint8_t>(q ^ (q << 4));
     if (q & 0x80) q ^= 0x09;
-    t.sbox[p] = static_cast<uint8_t>(q ^ RotateLeft(q, 1) ^ RotateLeft(q, 2) ^ RotateLeft(q, 3) ^ RotateLeft(q, 4) ^ 0x63);
+    t.sbox[p] =
+        static_cast<uint8_t>(q ^ RotateLeft(q, 1) ^ RotateLeft(q, 2) ^ RotateLeft(q, 3) ^ RotateLeft(q, 4) ^ 0x63);
   } while (p != 1);
   t.sbox[0] = 0x63;
   for (int i = 0; i < 256; ++i) t.inverse[t.sbox[i]] = static_cast<uint8_t>(i);

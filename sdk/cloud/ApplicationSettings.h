@@ -23,8 +23,7 @@ class ApplicationSettings : public AssetSingleton<ApplicationSettings> {
   // unknown key and for an entry that is not JSON.
   platform::JsonNode GetJSON(const std::string& key, const platform::JsonNode& defaultValue) const;
   // A fresh record on every call; `defaultValue` unless the entry is an object.
-  std::shared_ptr<Application> GetApplication(const std::string& slug,
-                                              std::shared_ptr<Application> defaultValue) const;
+  std::shared_ptr<Application> GetApplication(const std::string& slug, std::shared_ptr<Application> defaultValue) const;
   std::shared_ptr<Application> GetSelectedApplication() const;
   // Distinct organisation slugs in first-seen order.
   std::vector<std::string> GetOrganizationsSlug() const;

@@ -36,7 +36,9 @@ void WorkspaceSettings::Init(const platform::JsonNode& json) {
   if (json["requestTimeout"].IsNumber()) RequestTimeout = json["requestTimeout"].AsInt(RequestTimeout);
   if (json["customSymbols"].IsArray()) {
     CustomSymbols.clear();
-    for (const platform::JsonNode& symbol : json["customSymbols"].elements()) CustomSymbols.push_back(symbol.AsString());
+    for (const platform::JsonNode& symbol : json["customSymbols"].elements()) {
+      CustomSymbols.push_back(symbol.AsString());
+    }
   }
 }
 

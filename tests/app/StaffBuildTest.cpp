@@ -29,7 +29,8 @@ TEST(StaffBuildOptionsTest, InstallModeFlag) {
                                                        {"adhoc", InstallMode::Adhoc},
                                                        {"enterprise", InstallMode::Enterprise},
                                                        {"editor", InstallMode::Editor}};
-  for (const auto& [name, mode] : modes) EXPECT_EQ(GameOptions::Parse({"--install-mode", name}).installMode, mode) << name;
+  for (const auto& [name, mode] : modes)
+    EXPECT_EQ(GameOptions::Parse({"--install-mode", name}).installMode, mode) << name;
   EXPECT_THROW(GameOptions::Parse({"--install-mode", "Store"}), std::invalid_argument);
   EXPECT_THROW(GameOptions::Parse({"--install-mode"}), std::invalid_argument);
   EXPECT_NE(std::string(GameOptions::Usage()).find("--install-mode"), std::string::npos);

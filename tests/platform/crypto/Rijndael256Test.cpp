@@ -1,5 +1,3 @@
-#include "platform/crypto/Rijndael256.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,6 +6,7 @@
 
 #include "platform/crypto/CryptoError.h"
 #include "platform/crypto/Pbkdf2.h"
+#include "platform/crypto/Rijndael256.h"
 #include "platform/json/Json.h"
 
 using platform::CryptoError;
@@ -17,7 +16,8 @@ namespace {
 
 std::vector<uint8_t> Hex(const std::string& text) {
   std::vector<uint8_t> bytes;
-  for (size_t i = 0; i + 1 < text.size(); i += 2) bytes.push_back(static_cast<uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i + 1 < text.size(); i += 2)
+    bytes.push_back(static_cast<uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
   return bytes;
 }
 

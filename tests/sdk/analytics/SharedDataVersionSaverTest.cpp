@@ -1,8 +1,7 @@
-#include "sdk/analytics/SharedDataVersionSaver.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/Resources.h"
+#include "sdk/analytics/SharedDataVersionSaver.h"
 #include "sdk/cloud/ApplicationController.h"
 #include "sdk/cloud/ApplicationSettings.h"
 #include "support/EngineTest.h"

@@ -56,7 +56,8 @@ TEST_F(ApplicationCatalogueTest, EnvironmentIsProductionAndUrlFollowsTheSettings
 TEST_F(ApplicationCatalogueTest, WorkspaceSettingsLoadAndWriteTheirJsonForm) {
   WorkspaceSettings settings;
   EXPECT_EQ(settings.ToJSON().ToString(), R"({"environment":"PRODUCTION","requestTimeout":5000,"customSymbols":[]})");
-  settings.Init(JsonNode::Parse(R"({"environment":"LOCAL","localIP":"10.0.0.2","requestTimeout":30,"customSymbols":["A","B"]})"));
+  settings.Init(
+      JsonNode::Parse(R"({"environment":"LOCAL","localIP":"10.0.0.2","requestTimeout":30,"customSymbols":["A","B"]})"));
   EXPECT_EQ(settings.ToJSON().ToString(),
             R"({"environment":"LOCAL","requestTimeout":30,"customSymbols":["A","B"],"localIP":"10.0.0.2"})");
   // Names that are not exactly an environment, and members of another kind, change nothing.
@@ -80,12 +81,13 @@ TEST_F(ApplicationCatalogueTest, ApplicationMissingMembersAndWrittenOrder) {
   EXPECT_EQ(application->GetPageIndex(), "rush");
   ASSERT_EQ(application->ModulesConfig.size(), 2u);
   EXPECT_EQ(application->ModulesConfig[0].first, "ads");
-  EXPECT_EQ(application->ToString(),
-            R"({"name":null,"slug":"rush","OrganizationSlug":"","versionNumber":")" +
-                engine::Application::platform().version +
-                R"(","buildNumber":0,"icon_url":null,"isArchived":false,)"
-                R"("storeConfig":{"iosBundleId":"","androidBundleId":"","androidKeystoreName":"","androidKeystorePassword":""},)"
-                R"("modules":{"ads":{"on":true},"iap":{}}})");
+  EXPECT_EQ(
+      application->ToString(),
+      R"({"name":null,"slug":"rush","OrganizationSlug":"","versionNumber":")" +
+          engine::Application::platform().version +
+          R"(","buildNumber":0,"icon_url":null,"isArchived":false,)"
+          R"("storeConfig":{"iosBundleId":"","androidBundleId":"","androidKeystoreName":"","androidKeystorePassword":""},)"
+          R"("modules":{"ads":{"on":true},"iap":{}}})");
 
   // Version and build and the bundle ids keep their values; the rest is reset.
   application->Init(JsonNode::Parse(R"({"versionNumber":"2.0.1","buildNumber":7,"isArchived":true,
@@ -106,8 +108,8 @@ TEST_F(ApplicationCatalogueTest, KeyStorePasswordStaysInMemory) {
 
   auto settings = ApplicationSettings::Get();
   settings->Set("raw", R"({"slug":"raw","storeConfig":{"androidKeystorePassword":"hunter2"}})");
-  ApplicationController::CacheApp(JsonNode::Parse(R"({"slug":"json","storeConfig":{"androidKeystorePassword":"hunter2"}})"),
-                                  false, true);
+  ApplicationController::CacheApp(
+      JsonNode::Parse(R"({"slug":"json","storeConfig":{"androidKeystorePassword":"hunter2"}})"), false, true);
   ApplicationController::CacheApp(*application, false, true);
   for (const auto& [slug, text] : settings->applications) {
     EXPECT_EQ(text.find("hunter2"), std::string::npos) << slug;

@@ -65,7 +65,8 @@ TEST_F(SaveCryptToolTest, RoundTripsWithTheBuildsPassPhraseAndWithAPassFile) {
 // A known answer from the shared vectors, which use this pass phrase.
 TEST_F(SaveCryptToolTest, DecryptsAKnownAnswer) {
   Outcome opened = Savecrypt("decrypt --pass-file " + PassFile("Xq7#vT2!mP9@kL4$wR6%nB8^cF3&zH5*\n") +
-                         " VmB0yM+bhkPuyMv9vSE3LN5b8eg+6Luno4mfjvea5qm7Hqi+K3aCETqdVADFXor68Zzsq43QtOCn8QnPRW8ZiAh8QdU4+nRza2V0xDgYptRJhAuOVMKXp8zzTV80syMB");
+                             " VmB0yM+bhkPuyMv9vSE3LN5b8eg+6Luno4mfjvea5qm7Hqi+"
+                             "K3aCETqdVADFXor68Zzsq43QtOCn8QnPRW8ZiAh8QdU4+nRza2V0xDgYptRJhAuOVMKXp8zzTV80syMB");
   EXPECT_EQ(opened.status, 0) << opened.err;
   EXPECT_EQ(opened.out, "hello\n");
 }

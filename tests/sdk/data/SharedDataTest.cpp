@@ -47,7 +47,8 @@ TEST_F(SharedDataTest, StorageIsOffAndInitSpeaksOnce) {
   EXPECT_FALSE(SharedData::CanShareData());
   SharedData::Init();
   SharedData::Init();
-  EXPECT_EQ(CountLog(LogLevel::Log, "Shared data won't work since we want to avoid to display a popup to the users"), 1);
+  EXPECT_EQ(CountLog(LogLevel::Log, "Shared data won't work since we want to avoid to display a popup to the users"),
+            1);
   EXPECT_THROW(SharedData::SetString("k", "\xff"), std::exception) << "the encryption refuses it";
 }
 

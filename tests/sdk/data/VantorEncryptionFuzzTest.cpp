@@ -56,11 +56,21 @@ TEST_F(VantorEncryptionFuzzTest, MutatedEncryptions) {
     std::string text = samples[i % 3];
     std::uniform_int_distribution<size_t> at(0, text.size() - 1);
     switch (kind(_random)) {
-      case 0: text[at(_random)] = kAlphabet[at(_random) % (sizeof kAlphabet - 1)]; break;
-      case 1: text.erase(at(_random), 1 + at(_random) % 8); break;
-      case 2: text.insert(at(_random), 4, 'A'); break;
-      case 3: text.resize(at(_random)); break;
-      default: text[at(_random)] = static_cast<char>(byte(_random)); break;
+      case 0:
+        text[at(_random)] = kAlphabet[at(_random) % (sizeof kAlphabet - 1)];
+        break;
+      case 1:
+        text.erase(at(_random), 1 + at(_random) % 8);
+        break;
+      case 2:
+        text.insert(at(_random), 4, 'A');
+        break;
+      case 3:
+        text.resize(at(_random));
+        break;
+      default:
+        text[at(_random)] = static_cast<char>(byte(_random));
+        break;
     }
     Feed(text);
   }

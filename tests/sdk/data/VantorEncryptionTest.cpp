@@ -1,5 +1,3 @@
-#include "sdk/data/VantorEncryption.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -12,6 +10,7 @@
 #include "platform/crypto/Pbkdf2.h"
 #include "platform/crypto/Rijndael256.h"
 #include "platform/json/Json.h"
+#include "sdk/data/VantorEncryption.h"
 #include "support/EngineTest.h"
 
 using platform::Base64;
@@ -22,7 +21,8 @@ namespace {
 
 std::vector<uint8_t> Hex(const std::string& text) {
   std::vector<uint8_t> bytes;
-  for (size_t i = 0; i + 1 < text.size(); i += 2) bytes.push_back(static_cast<uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i + 1 < text.size(); i += 2)
+    bytes.push_back(static_cast<uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
   return bytes;
 }
 
@@ -40,7 +40,9 @@ const platform::Json& SaveFormat() {
 }
 std::string VectorPassPhrase() { return SaveFormat()["pass_phrase"]; }
 // The encrypted "" of the vectors: salt, iv and one block of padding.
-std::vector<uint8_t> EmptyTextSealed() { return *Base64::Decode(SaveFormat()["vectors"][0]["base64"].get<std::string>()); }
+std::vector<uint8_t> EmptyTextSealed() {
+  return *Base64::Decode(SaveFormat()["vectors"][0]["base64"].get<std::string>());
+}
 
 class VantorEncryptionTest : public testing_support::EngineTest {
  protected:
@@ -78,7 +80,9 @@ TEST_F(VantorEncryptionTest, LengthsFreshnessAndTextsOutsideAscii) {
   EXPECT_EQ(VantorEncryption::Encrypt("").size(), 128u);
   EXPECT_EQ(VantorEncryption::Encrypt(std::string(31, 'x')).size(), 128u);
   EXPECT_EQ(VantorEncryption::Encrypt(std::string(32, 'x')).size(), 172u);
-  const std::string text = "Fu\xc3\x9f" "ball \xe2\x80\x94 \xc3\xa9t\xc3\xa9 2026 \xe2\x9c\x93 \xf0\x9f\x8f\x86";
+  const std::string text =
+      "Fu\xc3\x9f"
+      "ball \xe2\x80\x94 \xc3\xa9t\xc3\xa9 2026 \xe2\x9c\x93 \xf0\x9f\x8f\x86";
   const std::string first = VantorEncryption::Encrypt(text), second = VantorEncryption::Encrypt(text);
   EXPECT_NE(first, second) << "a fresh salt and iv each time";
   EXPECT_EQ(VantorEncryption::Decrypt(first), text);
