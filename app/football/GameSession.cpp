@@ -8,6 +8,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "game/flow/GameTypes.h"
+#include "sdk/analytics/SharedDataVersionSaver.h"
 #include "sdk/analytics/VantorerChecker.h"
 
 GameSession::GameSession(const GameOptions& options) {
@@ -17,6 +18,7 @@ GameSession::GameSession(const GameOptions& options) {
                                                         : options.dataDir);
   engine::Random::InitState(options.seed);
   sdk::VantorerChecker::AddStartHook();
+  sdk::SharedDataVersionSaver::AddStartHook();
   _engine = std::make_unique<engine::Engine>();
   _engine->Boot(game::LoadGameScene);
 }
