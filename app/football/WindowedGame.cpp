@@ -1,5 +1,7 @@
 #include "WindowedGame.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -47,6 +49,12 @@ int RunWindowed(const GameOptions& options) {
   engine::Renderer renderer;
   engine::ImGuiLayer ui(window);
   window.AddEventListener([&ui](const SDL_Event& event) { ui.ProcessEvent(event); });
+  // Ctrl+Q quits as closing the window does; Escape is left alone, so a stray key loses no match.
+  window.AddEventListener([](const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_q && (event.key.keysym.mod & KMOD_CTRL)) {
+      engine::Application::Quit();
+    }
+  });
 
   GameSession session(options);
   engine::Scene& scene = session.engine().scene();

@@ -47,6 +47,7 @@ struct Store {
   sqlite3* db = nullptr;  // null while the values last for the run only
   Values values;
   std::map<std::string, std::optional<Value>, std::less<>> pending;  // no value: deleted
+  std::chrono::steady_clock::time_point pendingSince;  // the oldest unwritten change
 };
 
 Store& TheStore() {
@@ -249,6 +250,7 @@ void FlushLocked(Store& store) {
     store.pending.clear();
   } catch (const StoreError& e) {
     sqlite3_exec(store.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    store.pendingSince = std::chrono::steady_clock::now();  // the next try waits as long again
     Debug::LogError("Preference store " + store.file.string() + ": flush failed (" + e.what() +
                     "); the changes stay pending");
   }
@@ -293,8 +295,13 @@ LockedStore Use() {
   return {std::move(lock), store};
 }
 
+void MarkPending(Store& store) {
+  if (store.pending.empty()) store.pendingSince = std::chrono::steady_clock::now();
+}
+
 void Put(std::string_view key, Value value) {
   auto [lock, store] = Use();
+  MarkPending(store);
   if (auto it = store.pending.find(key); it != store.pending.end()) {
     it->second = value;
   } else {
@@ -362,6 +369,7 @@ void PreferenceStore::DeleteKey(std::string_view key) {
   auto [lock, store] = Use();
   auto it = store.values.find(key);
   if (it == store.values.end()) return;
+  MarkPending(store);
   store.pending.insert_or_assign(it->first, std::nullopt);
   store.values.erase(it);
 }
@@ -369,6 +377,12 @@ void PreferenceStore::DeleteKey(std::string_view key) {
 void PreferenceStore::Flush() {
   auto [lock, store] = Use();
   FlushLocked(store);
+}
+
+bool PreferenceStore::HasChangesOlderThan(std::chrono::milliseconds age) {
+  Store& store = TheStore();
+  std::lock_guard lock(store.mutex);
+  return store.db && !store.pending.empty() && std::chrono::steady_clock::now() - store.pendingSince >= age;
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -47,6 +48,11 @@ class PreferenceStore {
   // Writes every change since the last flush. A failed write is logged and
   // its changes stay pending for the next flush.
   static void Flush();
+
+  // Whether a change has waited at least `age` for a store file to take it
+  // (after a failed write, `age` counts from that attempt). The frame loop
+  // flushes on this, so a killed process loses at most about that much.
+  static bool HasChangesOlderThan(std::chrono::milliseconds age);
 };
 
 }  // namespace engine
