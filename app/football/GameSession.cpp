@@ -11,6 +11,8 @@
 
 GameSession::GameSession(const GameOptions& options) {
   if (!options.resources.empty()) engine::Resources::SetRoot(options.resources);
+  // A broken install stops here, before the saved progress is opened.
+  game::CheckGameResources();
   engine::PreferenceStore::Open(options.dataDir.empty() ? engine::PreferenceStore::DefaultFolder()
                                                         : options.dataDir);
   engine::Random::InitState(options.seed);

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -131,9 +132,9 @@ Value ReadValue(sqlite3_stmt* statement, int column) {
   switch (sqlite3_column_type(statement, column)) {
     case SQLITE_INTEGER: {
       sqlite3_int64 i = sqlite3_column_int64(statement, column);
-      if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max()) {
-        throw StoreError("an integer value is out of range", true);
-      }
+      // Kept as its text rather than losing the whole store to it: the
+      // owner of the key sees a value of another type and repairs it.
+      if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max()) return std::to_string(i);
       return static_cast<int32_t>(i);
     }
     case SQLITE_FLOAT: return static_cast<float>(sqlite3_column_double(statement, column));
@@ -358,6 +359,19 @@ int32_t PreferenceStore::GetInt(std::string_view key, int32_t defaultValue) { re
 float PreferenceStore::GetFloat(std::string_view key, float defaultValue) { return Get<float>(key, defaultValue); }
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) {
   return Get<std::string>(key, defaultValue);
+}
+
+std::optional<std::string> PreferenceStore::GetText(std::string_view key) {
+  auto [lock, store] = Use();
+  auto it = store.values.find(key);
+  if (it == store.values.end()) return std::nullopt;
+  if (const auto* i = std::get_if<int32_t>(&it->second)) return std::to_string(*i);
+  if (const auto* f = std::get_if<float>(&it->second)) {
+    char text[32];
+    auto [end, failed] = std::to_chars(text, text + sizeof text, *f);
+    return std::string(text, end);
+  }
+  return std::get<std::string>(it->second);
 }
 
 bool PreferenceStore::HasKey(std::string_view key) {

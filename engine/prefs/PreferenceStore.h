@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,10 @@ class PreferenceStore {
   static int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
   static float GetFloat(std::string_view key, float defaultValue = 0.0f);
   static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+
+  // The stored value as text whatever its type (a float in its shortest
+  // exact form), or nothing when the key is absent.
+  static std::optional<std::string> GetText(std::string_view key);
 
   static bool HasKey(std::string_view key);
   static void DeleteKey(std::string_view key);
