@@ -43,6 +43,19 @@ btTransform ToBullet(const Vector3& position, const Quaternion& rotation) {
   return btTransform(ToBullet(rotation), ToBullet(position));
 }
 
+// Continuous collision for every body that moves: a step that carries it
+// further than half its inner radius sweeps a sphere just inside it instead of
+// jumping, so a fast body cannot pass through a thin wall between two steps.
+void SetContinuousCollision(btRigidBody& rb, const btCompoundShape& shape) {
+  if (shape.getNumChildShapes() == 0) return;
+  btVector3 min, max;
+  shape.getAabb(btTransform::getIdentity(), min, max);
+  btVector3 half = (max - min) * btScalar(0.5);
+  btScalar inner = std::min({half.x(), half.y(), half.z()});
+  rb.setCcdMotionThreshold(inner * btScalar(0.5));
+  rb.setCcdSweptSphereRadius(inner * btScalar(0.9));
+}
+
 bool Near(float a, float b) { return std::abs(a - b) <= kPoseTolerance; }
 bool Near(const Vector3& a, const Vector3& b) { return Near(a.x, b.x) && Near(a.y, b.y) && Near(a.z, b.z); }
 bool Near(const Quaternion& a, const Quaternion& b) {
@@ -277,6 +290,7 @@ void PhysicsWorld::ApplyMass(Body& body) {
     rb->setMassProps(settings.mass(), inertia);
   }
   rb->updateInertiaTensor();
+  SetContinuousCollision(*rb, body.compound);
 }
 
 void PhysicsWorld::Configure(Rigidbody& rigidbody) {

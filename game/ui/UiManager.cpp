@@ -127,9 +127,11 @@ void UiManager::ShowInGameScreen() {
 }
 
 void UiManager::ShowEndGameScreen(bool victory) {
-  if (victory && CheckForNextLeague()) return;
+  // The in-game screen goes with every result screen, the new-league one too:
+  // its restart button must not skip the league's end.
   Show(_homeScreen, false);
   Show(_inGameScreen, false);
+  if (victory && CheckForNextLeague()) return;
   Show(victory ? _winScreen : _loseScreen, true);
 }
 
