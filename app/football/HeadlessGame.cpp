@@ -35,8 +35,9 @@ int RunHeadless(const GameOptions& options) {
     ++played;
     if (result->abandoned) {
       ++abandoned;
-      std::printf("match %d: league %d, match %d, abandoned after %.0f s, balance %d\n", played, result->league + 1,
-                  result->match + 1, static_cast<double>(MatchWatch::kGiveUpSeconds), result->balance);
+      std::printf("match %d: league %d, match %d, abandoned after %.0f s (%s), balance %d\n", played,
+                  result->league + 1, result->match + 1, static_cast<double>(MatchWatch::kGiveUpSeconds),
+                  MatchWatch::StallName(result->stall), result->balance);
     } else {
       (result->won ? won : lost) += 1;
       std::printf("match %d: league %d, match %d, %s %d-%d, %.1f s, +%d coins, balance %d\n", played,

@@ -46,8 +46,11 @@ btTransform ToBullet(const Vector3& position, const Quaternion& rotation) {
 // Continuous collision for every body that moves: a step that carries it
 // further than half its inner radius sweeps a sphere just inside it instead of
 // jumping, so a fast body cannot pass through a thin wall between two steps.
-void SetContinuousCollision(btRigidBody& rb, const btCompoundShape& shape) {
-  if (shape.getNumChildShapes() == 0) return;
+// Bullet does this for convex bodies only (see RebuildShape).
+void SetContinuousCollision(btRigidBody& rb) {
+  const btCollisionShape& shape = *rb.getCollisionShape();
+  const auto* compound = dynamic_cast<const btCompoundShape*>(&shape);
+  if (compound && compound->getNumChildShapes() == 0) return;
   btVector3 min, max;
   shape.getAabb(btTransform::getIdentity(), min, max);
   btVector3 half = (max - min) * btScalar(0.5);
@@ -255,12 +258,19 @@ void PhysicsWorld::Insert(Body& body) {
 }
 
 void PhysicsWorld::RebuildShape(Body& body) {
+  body.object->setCollisionShape(&body.compound);
   while (body.compound.getNumChildShapes() > 0) body.compound.removeChildShapeByIndex(body.compound.getNumChildShapes() - 1);
   body.shapes.clear();
   body.layout = body.CurrentLayout();
   for (const Child& child : body.layout) {
     body.shapes.push_back(MakeShape(child.shape));
     body.compound.addChildShape(ToBullet(child.position, child.rotation), body.shapes.back().get());
+  }
+  // Bullet sweeps only a body whose own shape is convex: a moving body made of
+  // one shape at its origin (a ball) is that shape, not a compound of it.
+  const Child* lone = body.layout.size() == 1 ? &body.layout.front() : nullptr;
+  if (body.rigidbody && lone && Near(lone->position, Vector3{}) && Near(lone->rotation, Quaternion::identity())) {
+    body.object->setCollisionShape(body.shapes.front().get());
   }
   if (body.object->getBroadphaseHandle()) {
     // Cached contact algorithms know the old children.
@@ -290,7 +300,7 @@ void PhysicsWorld::ApplyMass(Body& body) {
     rb->setMassProps(settings.mass(), inertia);
   }
   rb->updateInertiaTensor();
-  SetContinuousCollision(*rb, body.compound);
+  SetContinuousCollision(*rb);
 }
 
 void PhysicsWorld::Configure(Rigidbody& rigidbody) {
