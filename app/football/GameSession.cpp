@@ -14,6 +14,8 @@
 GameSession::GameSession(const GameOptions& options) {
   if (!options.resources.empty()) engine::Resources::SetRoot(options.resources);
   engine::Application::platform().installMode = options.installMode;
+  // A broken install stops here, before the saved progress is opened.
+  game::CheckGameResources();
   engine::PreferenceStore::Open(options.dataDir.empty() ? engine::PreferenceStore::DefaultFolder()
                                                         : options.dataDir);
   engine::Random::InitState(options.seed);

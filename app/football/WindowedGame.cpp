@@ -1,5 +1,7 @@
 #include "WindowedGame.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -49,6 +51,12 @@ int RunWindowed(const GameOptions& options) {
   FootballLook::Register(renderer);
   engine::ImGuiLayer ui(window);
   window.AddEventListener([&ui](const SDL_Event& event) { ui.ProcessEvent(event); });
+  // Ctrl+Q quits as closing the window does; Escape is left alone, so a stray key loses no match.
+  window.AddEventListener([](const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_q && (event.key.keysym.mod & KMOD_CTRL)) {
+      engine::Application::Quit();
+    }
+  });
 
   GameSession session(options);
   engine::Scene& scene = session.engine().scene();

@@ -43,6 +43,22 @@ btTransform ToBullet(const Vector3& position, const Quaternion& rotation) {
   return btTransform(ToBullet(rotation), ToBullet(position));
 }
 
+// Continuous collision for every body that moves: a step that carries it
+// further than half its inner radius sweeps a sphere just inside it instead of
+// jumping, so a fast body cannot pass through a thin wall between two steps.
+// Bullet does this for convex bodies only (see RebuildShape).
+void SetContinuousCollision(btRigidBody& rb) {
+  const btCollisionShape& shape = *rb.getCollisionShape();
+  const auto* compound = dynamic_cast<const btCompoundShape*>(&shape);
+  if (compound && compound->getNumChildShapes() == 0) return;
+  btVector3 min, max;
+  shape.getAabb(btTransform::getIdentity(), min, max);
+  btVector3 half = (max - min) * btScalar(0.5);
+  btScalar inner = std::min({half.x(), half.y(), half.z()});
+  rb.setCcdMotionThreshold(inner * btScalar(0.5));
+  rb.setCcdSweptSphereRadius(inner * btScalar(0.9));
+}
+
 bool Near(float a, float b) { return std::abs(a - b) <= kPoseTolerance; }
 bool Near(const Vector3& a, const Vector3& b) { return Near(a.x, b.x) && Near(a.y, b.y) && Near(a.z, b.z); }
 bool Near(const Quaternion& a, const Quaternion& b) {
@@ -242,12 +258,19 @@ void PhysicsWorld::Insert(Body& body) {
 }
 
 void PhysicsWorld::RebuildShape(Body& body) {
+  body.object->setCollisionShape(&body.compound);
   while (body.compound.getNumChildShapes() > 0) body.compound.removeChildShapeByIndex(body.compound.getNumChildShapes() - 1);
   body.shapes.clear();
   body.layout = body.CurrentLayout();
   for (const Child& child : body.layout) {
     body.shapes.push_back(MakeShape(child.shape));
     body.compound.addChildShape(ToBullet(child.position, child.rotation), body.shapes.back().get());
+  }
+  // Bullet sweeps only a body whose own shape is convex: a moving body made of
+  // one shape at its origin (a ball) is that shape, not a compound of it.
+  const Child* lone = body.layout.size() == 1 ? &body.layout.front() : nullptr;
+  if (body.rigidbody && lone && Near(lone->position, Vector3{}) && Near(lone->rotation, Quaternion::identity())) {
+    body.object->setCollisionShape(body.shapes.front().get());
   }
   if (body.object->getBroadphaseHandle()) {
     // Cached contact algorithms know the old children.
@@ -277,6 +300,7 @@ void PhysicsWorld::ApplyMass(Body& body) {
     rb->setMassProps(settings.mass(), inertia);
   }
   rb->updateInertiaTensor();
+  SetContinuousCollision(*rb);
 }
 
 void PhysicsWorld::Configure(Rigidbody& rigidbody) {

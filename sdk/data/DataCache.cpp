@@ -13,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/StaticState.h"
 #include "sdk/console/ShellLog.h"
+#include "sdk/data/DataCacheAutosave.h"
 #include "sdk/services/MainThreadExecutor.h"
 #include "sdk/services/TypesGetter.h"
 
@@ -61,6 +62,7 @@ void DataCache::Init() {
   _focusListener = engine::Application::AddFocusListener([](bool hasFocus) {
     if (!hasFocus) SaveOnUnfocus();
   });
+  if (engine::Engine::HasCurrent()) engine::Engine::Current().GetModule<DataCacheAutosave>();
   _isInitialized = true;
   if (IsDebugging) engine::Debug::Log("DataCache Initialized!");
 }

@@ -35,8 +35,9 @@ namespace sdk {
 // getters, optionally with an expiry. The store key is the caller's key. Each
 // key written is remembered in a saved key list ("DataCache_Keys") so that
 // DeleteDataCache can erase them all. Writes reach the store at once and the
-// disk when the app loses focus (SaveOnUnfocus), or on Save, StoreData and
-// DeleteDataCache. Typed writes need the start-up step, which the engine runs
+// disk when the app loses focus (SaveOnUnfocus), on Save, StoreData and
+// DeleteDataCache, and on their own within a second (DataCacheAutosave).
+// Typed writes need the start-up step, which the engine runs
 // after loading the scene and before the first frame.
 //
 // Stored forms: SetBool writes the integer 1 or 0; SetLong its decimal text;
