@@ -16,12 +16,20 @@
 #endif
 
 int main(int argc, char** argv) {
+  // A bad command line exits with 2; anything that stops the start, such as
+  // a resource file that cannot be used, with 1.
+  GameOptions options;
   try {
-    GameOptions options = GameOptions::Parse(std::vector<std::string>(argv + 1, argv + argc));
-    if (options.help) {
-      std::fputs(GameOptions::Usage(), stdout);
-      return 0;
-    }
+    options = GameOptions::Parse(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::invalid_argument& e) {
+    std::fprintf(stderr, "football: %s\n", e.what());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(GameOptions::Usage(), stdout);
+    return 0;
+  }
+  try {
 #ifdef FOOTBALL_HAS_WINDOW
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -35,9 +43,6 @@ int main(int argc, char** argv) {
     }
 #endif
     return RunHeadless(options);
-  } catch (const std::invalid_argument& e) {
-    std::fprintf(stderr, "football: %s\n", e.what());
-    return 2;
   } catch (const engine::LoadError& e) {
     std::fprintf(stderr, "football: cannot load the game: %s\n", e.what());
     return 1;

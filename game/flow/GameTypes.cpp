@@ -65,7 +65,7 @@ namespace game {
 
 void LoadGameScene(engine::Scene& scene) {
   RegisterGameTypes();
-  engine::SceneLoader::LoadFile(scene, engine::Resources::root() / "Scenes/Pitch.json");
+  engine::SceneLoader::LoadFile(scene, engine::Resources::root() / GameScenePath);
   engine::NavMesh::Build();
 }
 
