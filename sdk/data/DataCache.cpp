@@ -522,6 +522,19 @@ void DataCache::ClearLists() {
   _cacheData.clear();
 }
 
+void DataCache::ResetForTests() {
+  if (_focusListener) engine::Application::RemoveListener(_focusListener);
+  _focusListener = 0;
+  _isInitialized = false;
+  updatedKeysList = false;
+  dataCacheKeysList.reset();
+  cache.clear();
+  std::lock_guard guard(_recordsLock);
+  _keysToRemove.reset();
+  _cacheData.clear();
+  IsInitiliazed = false;
+}
+
 void DataCache::ConvertIntKey(std::string_view key) { SetInt(key, GetValue(key, {}).AsInt()); }
 void DataCache::ConvertFloatKey(std::string_view key) { SetFloat(key, GetValue(key, {}).AsFloat()); }
 void DataCache::ConvertLongKey(std::string_view key) { SetLong(key, GetValue(key, {}).AsLong()); }

@@ -272,6 +272,10 @@ class DataCache {
   static void RemoveAll(std::optional<ENVIRONMENT> environment = std::nullopt);
   // Forgets the in-memory records; the store keeps them.
   static void ClearLists();
+  // Forgets everything held in memory, the start-up step included, as at
+  // launch; the store keeps its values. For tests, which run many launches in
+  // one process.
+  static void ResetForTests();
 
   // Rewrite a record's value into the typed form under the same key, for a
   // game's own migrations; the record must exist. The list, array and
