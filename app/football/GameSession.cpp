@@ -3,10 +3,12 @@
 #include <stdexcept>
 
 #include "engine/core/Application.h"
+#include "engine/core/LoadError.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/Button.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/GameTypes.h"
 #include "sdk/analytics/SharedDataVersionSaver.h"
 #include "sdk/analytics/VantorerChecker.h"
@@ -23,6 +25,11 @@ GameSession::GameSession(const GameOptions& options) {
   sdk::SharedDataVersionSaver::AddStartHook();
   _engine = std::make_unique<engine::Engine>();
   _engine->Boot(game::LoadGameScene);
+  _root = game::GameManager::Instance();
+  if (!_root) {
+    throw engine::LoadError((engine::Resources::root() / game::GameScenePath).string(), "$.objects",
+                            "an object with a Football.GameManager component");
+  }
 }
 
 GameSession::~GameSession() {

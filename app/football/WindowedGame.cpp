@@ -66,7 +66,7 @@ int RunWindowed(const GameOptions& options) {
   bool capture = !options.screenshot.empty();
   if (capture) runner.SetFixedDelta(1.0f / 60.0f);
 
-  game::GameManager& root = *game::GameManager::Instance();
+  game::GameManager& root = session.root();
   bool wasRunning = false;
   std::vector<double> matchFrameSeconds;
   runner.onFrameDrawn = [&](int frame) {

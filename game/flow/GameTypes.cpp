@@ -85,7 +85,7 @@ void CheckGameResources() {
 
 void LoadGameScene(engine::Scene& scene) {
   RegisterGameTypes();
-  engine::SceneLoader::LoadFile(scene, engine::Resources::root() / "Scenes/Pitch.json");
+  engine::SceneLoader::LoadFile(scene, engine::Resources::root() / GameScenePath);
   engine::NavMesh::Build();
 }
 
