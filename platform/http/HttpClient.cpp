@@ -18,6 +18,9 @@ HttpError::Kind KindOf(CURLcode code) {
       return HttpError::Kind::Connect;
     case CURLE_OPERATION_TIMEDOUT:
       return HttpError::Kind::Timeout;
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return HttpError::Kind::BadUrl;
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:

@@ -59,6 +59,7 @@ class HttpError : public std::runtime_error {
     Timeout,    // the connect or the whole-request limit passed
     Tls,        // handshake failed, or the peer's certificate or name did not verify
     Cancelled,  // Cancel(), or the client was destroyed first
+    BadUrl,     // not an http or https URL, or not a URL at all
     Other,      // anything else: a dropped connection, a malformed answer...
   };
   HttpError(Kind kind, const std::string& message) : std::runtime_error(message), _kind(kind) {}

@@ -1,0 +1,18 @@
+#include "sdk/cloud/MemberController.h"
+
+namespace sdk {
+
+std::map<ENVIRONMENT, MemberSession> MemberController::SESSIONS = ClosedSessions();
+
+bool MemberController::IsSessionOpen(std::optional<ENVIRONMENT> environment) {
+  return SESSIONS.at(environment.value_or(ENVIRONMENT::PRODUCTION)).IsOpen();
+}
+
+void MemberController::LogOut() { SESSIONS.at(ENVIRONMENT::PRODUCTION).Close(); }
+
+std::map<ENVIRONMENT, MemberSession> MemberController::ClosedSessions() {
+  return {{ENVIRONMENT::PRODUCTION, MemberSession(ENVIRONMENT::PRODUCTION)},
+          {ENVIRONMENT::LOCAL, MemberSession(ENVIRONMENT::LOCAL)}};
+}
+
+}  // namespace sdk
