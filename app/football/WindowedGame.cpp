@@ -6,6 +6,7 @@
 
 #include "AutoplayBot.h"
 #include "GameSession.h"
+#include "app/football/look/FootballLook.h"
 #include "engine/core/Application.h"
 #include "engine/render/ImGuiLayer.h"
 #include "engine/render/Renderer.h"
@@ -45,6 +46,7 @@ int RunWindowed(const GameOptions& options) {
   window.onFocusChanged = [](bool focused) { engine::Application::NotifyFocus(focused); };
   window.onCloseRequested = [] { engine::Application::Quit(); };
   engine::Renderer renderer;
+  FootballLook::Register(renderer);
   engine::ImGuiLayer ui(window);
   window.AddEventListener([&ui](const SDL_Event& event) { ui.ProcessEvent(event); });
 
