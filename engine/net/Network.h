@@ -16,6 +16,8 @@ class Network {
   // or resolver override). Requests still on the old client end as
   // "Request aborted" once nothing else holds it.
   static void Configure(platform::HttpClientSettings settings);
+  // Drops the client; the next use makes a default one.
+  static void ResetForTests();
 
  private:
   static inline std::mutex _lock;  // guards _client

@@ -1,8 +1,14 @@
 #include "sdk/cloud/MemberController.h"
 
+#include "engine/core/StaticState.h"
+
 namespace sdk {
 
 std::map<ENVIRONMENT, MemberSession> MemberController::SESSIONS = ClosedSessions();
+
+namespace {
+const bool g_resetRegistered = engine::StaticState::AddResetForTests(&MemberController::ResetForTests);
+}  // namespace
 
 bool MemberController::IsSessionOpen(std::optional<ENVIRONMENT> environment) {
   return SESSIONS.at(environment.value_or(ENVIRONMENT::PRODUCTION)).IsOpen();

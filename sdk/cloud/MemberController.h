@@ -20,8 +20,8 @@ class MemberController {
   // Closes the PRODUCTION session; nothing is sent to the backend.
   static void LogOut();
 
-  // Both sessions closed again, as at the start of a run (tests).
-  static void ResetSessions() { SESSIONS = ClosedSessions(); }
+  // Both sessions closed again, as at the start of a run.
+  static void ResetForTests() { SESSIONS = ClosedSessions(); }
 
  private:
   static std::map<ENVIRONMENT, MemberSession> ClosedSessions();

@@ -7,21 +7,48 @@
 #include <string>
 
 #include "engine/net/Network.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "sdk/cloud/RequestsPool.h"
+#include "sdk/cloud/SDK.h"
+#include "sdk/cloud/WorkspaceSettings.h"
+#include "sdk/data/DataCache.h"
 #include "platform/promise/Promise.h"
 #include "sdk/cloud/MemberController.h"
 #include "support/EngineTest.h"
 #include "tools/test_backend/TestBackend.h"
 
-// A fresh engine, the loopback backend, closed member sessions, and a
-// resolver that knows "backend.invalid" has no address.
+// A launch on a fresh data folder with the loopback backend standing in for
+// the workspace's server: the settings name the LOCAL server
+// "backend.test" (so http://backend.test:3000), which the HTTP client
+// connects to the backend's ephemeral port; "backend.invalid" and the
+// production host have no address.
 class CloudTest : public testing_support::EngineTest {
  protected:
   CloudTest() {
     engine::Debug::SetStderrEnabled(false);
     platform::HttpClientSettings settings;
     settings.resolve["backend.invalid"] = "";
+    settings.resolve[sdk::WorkspaceSettings::ProductionHost()] = "";
+    settings.connectTo["backend.test:3000"] = "127.0.0.1:" + std::to_string(backend.port());
     engine::Network::Configure(settings);
-    sdk::MemberController::ResetSessions();
+    auto workspace = std::make_shared<sdk::WorkspaceSettings>();
+    workspace->Environment = sdk::ENVIRONMENT::LOCAL;
+    workspace->LocalIP = "backend.test";
+    sdk::WorkspaceSettings::SetInstance(workspace);
+    engine->Boot();
+  }
+
+  // The app quits and starts again on the same data folder.
+  void Restart() {
+    engine.reset();
+    engine::PreferenceStore::Close();
+    sdk::DataCache::ResetForTests();
+    sdk::RequestsPool::ResetForTests();
+    sdk::SDK::ResetForTests();
+    sdk::MemberController::ResetForTests();
+    engine::PreferenceStore::Open(dataFolder.path());
+    engine = std::make_unique<engine::Engine>();
+    engine->Boot();
   }
   ~CloudTest() override {
     // Closes the kept-open connections, so the backend stops without waiting them out.
@@ -60,6 +87,9 @@ class CloudTest : public testing_support::EngineTest {
     });
     return message;
   }
+
+  // The base of player and administrator calls for the shipped application.
+  static std::string Base() { return "/vantor.football"; }
 
   tools::TestBackend backend;
 };
