@@ -51,6 +51,8 @@ GameOptions GameOptions::Parse(const std::vector<std::string>& args) {
       options.atResult = true;
     } else if (flag == "--frame-times") {
       options.frameTimes = true;
+    } else if (flag == "--console") {
+      options.consoleCommands.push_back(value());
     } else if (flag == "--help" || flag == "-h") {
       options.help = true;
     } else {
@@ -63,7 +65,7 @@ GameOptions GameOptions::Parse(const std::vector<std::string>& args) {
 const char* GameOptions::Usage() {
   return "usage: football [--headless] [--matches N] [--seed S] [--data-dir DIR] [--resources DIR]\n"
          "                [--autoplay] [--window WxH] [--screenshot FILE (--frames N | --at-result)]\n"
-         "                [--frame-times]\n"
+         "                [--frame-times] [--console PATH]...\n"
          "\n"
          "  --headless        play with no window: the autoplay bot plays N matches and each is printed\n"
          "  --matches N       matches to play headless (default 10)\n"
@@ -75,5 +77,7 @@ const char* GameOptions::Usage() {
          "  --window WxH      window size in pixels (default 540x960)\n"
          "  --screenshot FILE write a PNG of the window after --frames N frames or at the first result\n"
          "                    screen (--at-result), then quit\n"
-         "  --frame-times     at the end, print the median and 99th-percentile frame time of the match frames\n";
+         "  --frame-times     at the end, print the median and 99th-percentile frame time of the match frames\n"
+         "  --console PATH    run the developer console's command PATH (\"Cheats/UnlimitedCoins\"), one a\n"
+         "                    frame from the second frame on; repeatable; staff installs only\n";
 }

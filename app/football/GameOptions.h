@@ -20,6 +20,7 @@ struct GameOptions {
   int frames = 0;
   bool atResult = false;
   bool frameTimes = false;
+  std::vector<std::string> consoleCommands;  // name paths, in the order given
   bool help = false;
 
   // Throws std::invalid_argument naming the bad flag or value.

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "ConsoleScript.h"
 #include "engine/core/Application.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
@@ -11,11 +12,17 @@
 
 GameSession::GameSession(const GameOptions& options) {
   if (!options.resources.empty()) engine::Resources::SetRoot(options.resources);
+  ConsoleScript::Check(options.consoleCommands);  // a command-line error, before the store is touched
   engine::PreferenceStore::Open(options.dataDir.empty() ? engine::PreferenceStore::DefaultFolder()
                                                         : options.dataDir);
   engine::Random::InitState(options.seed);
   _engine = std::make_unique<engine::Engine>();
   _engine->Boot(game::LoadGameScene);
+  if (!options.consoleCommands.empty()) {
+    engine::GameObject& script = _engine->scene().CreateGameObject("ConsoleScript");
+    _engine->scene().DontDestroyOnLoad(script);
+    script.AddComponent<ConsoleScript>(options.consoleCommands);
+  }
 }
 
 GameSession::~GameSession() {

@@ -1,6 +1,7 @@
 #include "game/flow/CoinManager.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/core/TypeRegistry.h"
 #include "game/flow/GameManager.h"
@@ -8,7 +9,8 @@
 namespace game {
 
 int32_t CoinManager::AddCoins(int32_t amount) {
-  _currentCoins += amount;
+  // Saturates: a balance past the 32-bit range would wrap to a negative one.
+  _currentCoins = static_cast<int32_t>(std::clamp<int64_t>(int64_t{_currentCoins} + amount, INT32_MIN, INT32_MAX));
   GameManager::Instance()->SaveCoins();
   return amount;
 }

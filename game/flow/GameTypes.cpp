@@ -14,6 +14,9 @@
 #include "game/ball/Ball.h"
 #include "game/ball/Goal.h"
 #include "game/ball/GoalManager.h"
+#include "game/cheats/LoadBossFightCommand.h"
+#include "game/cheats/UnlimitedCoinsCommand.h"
+#include "game/cheats/UnlockAllCharactersCommand.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/flow/CoinManager.h"
 #include "game/flow/GameManager.h"
@@ -28,6 +31,7 @@
 #include "game/units/MergeManager.h"
 #include "game/units/PlayerManager.h"
 #include "game/units/PlayerStats.h"
+#include "sdk/console/ingame/InGameConsoleAutoSetup.h"
 
 namespace game {
 
@@ -57,6 +61,10 @@ void RegisterGameTypes() {
   UiManager::Register();
   TutorialManager::Register();
   CameraController::Register();
+  sdk::InGameConsoleAutoSetup::Register();
+  LoadBossFightCommand::Register();
+  UnlimitedCoinsCommand::Register();
+  UnlockAllCharactersCommand::Register();
 }
 
 }  // namespace game
@@ -65,6 +73,7 @@ namespace game {
 
 void LoadGameScene(engine::Scene& scene) {
   RegisterGameTypes();
+  sdk::InGameConsoleAutoSetup::Install(scene);
   engine::SceneLoader::LoadFile(scene, engine::Resources::root() / "Scenes/Pitch.json");
   engine::NavMesh::Build();
 }
