@@ -6,6 +6,7 @@
 #include "engine/console/ConsoleCommands.h"
 #include "engine/core/Debug.h"
 #include "game/flow/GameTypes.h"
+#include "sdk/analytics/VantorerChecker.h"
 
 void ConsoleScript::Check(const std::vector<std::string>& commands) {
   if (commands.empty()) return;
@@ -15,6 +16,10 @@ void ConsoleScript::Check(const std::vector<std::string>& commands) {
     std::string known;
     for (const auto* entry : engine::ConsoleCommands::All()) known += "\n  " + entry->declaration.name;
     throw std::invalid_argument("--console: no command \"" + name + "\"; the commands are:" + known);
+  }
+  if (!sdk::VantorerChecker::IsVantorer("")) {
+    throw std::invalid_argument("--console: the developer console is for staff installs only, not a store install "
+                                "(see --install-mode)");
   }
 }
 

@@ -9,13 +9,16 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "game/flow/GameTypes.h"
+#include "sdk/analytics/VantorerChecker.h"
 
 GameSession::GameSession(const GameOptions& options) {
   if (!options.resources.empty()) engine::Resources::SetRoot(options.resources);
+  engine::Application::platform().installMode = options.installMode;
   ConsoleScript::Check(options.consoleCommands);  // a command-line error, before the store is touched
   engine::PreferenceStore::Open(options.dataDir.empty() ? engine::PreferenceStore::DefaultFolder()
                                                         : options.dataDir);
   engine::Random::InitState(options.seed);
+  sdk::VantorerChecker::AddStartHook();
   _engine = std::make_unique<engine::Engine>();
   _engine->Boot(game::LoadGameScene);
   if (!options.consoleCommands.empty()) {

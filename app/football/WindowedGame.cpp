@@ -8,6 +8,7 @@
 
 #include "AutoplayBot.h"
 #include "GameSession.h"
+#include "app/football/look/FootballLook.h"
 #include "engine/console/Console.h"
 #include "engine/core/Application.h"
 #include "engine/render/ImGuiLayer.h"
@@ -57,6 +58,7 @@ int RunWindowed(const GameOptions& options, const std::function<void(int frame)>
   window.onFocusChanged = [](bool focused) { engine::Application::NotifyFocus(focused); };
   window.onCloseRequested = [] { engine::Application::Quit(); };
   engine::Renderer renderer;
+  FootballLook::Register(renderer);
   engine::ImGuiLayer ui(window);
   window.AddEventListener([&ui](const SDL_Event& event) { ui.ProcessEvent(event); });
   window.AddEventListener(FeedConsole);

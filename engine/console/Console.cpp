@@ -16,8 +16,9 @@ namespace {
 
 constexpr double kLongPressSeconds = 1.0;
 
-std::unique_ptr<Console>& Slot() {
-  static std::unique_ptr<Console> console;
+// Never destroyed at exit: the log's listener must not outlive the engine log's state.
+Console*& Slot() {
+  static Console* console = nullptr;
   return console;
 }
 
@@ -33,12 +34,15 @@ ImVec4 LevelColour(LogLevel level) {
 }  // namespace
 
 Console& Console::Instance() {
-  auto& console = Slot();
-  if (!console) console.reset(new Console());
+  Console*& console = Slot();
+  if (!console) console = new Console();
   return *console;
 }
 
-void Console::ResetForTests() { Slot().reset(); }
+void Console::ResetForTests() {
+  delete Slot();
+  Slot() = nullptr;
+}
 
 void Console::SetEntryPointActive(bool active) {
   _entryPointActive = active;

@@ -1,8 +1,10 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MeshRenderer.h"
@@ -12,10 +14,8 @@
 #include "engine/render/Gl.h"
 #include "engine/render/GpuMesh.h"
 #include "engine/render/MeshData.h"
-#include "engine/render/PitchTexture.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/Texture.h"
-#include "engine/render/UnitPose.h"
 
 namespace engine {
 namespace {
@@ -57,7 +57,7 @@ void main() {
   vec3 n = normalize(vNormal);
   vec4 base = uColor;
   if (uTextured == 1) base *= texture(uTexture, vUv * uUvScale + uUvOffset);
-  base.rgb = mix(base.rgb, vPaint.rgb, vPaint.a);  // a face or boots look the same on either team
+  base.rgb = mix(base.rgb, vPaint.rgb, vPaint.a);  // painted parts keep their colour under any tint
   float diffuse = max(dot(n, uToLight), 0.0);
   vec3 ambient = mix(uGroundAmbient.rgb, uSkyAmbient.rgb, n.y * 0.5 + 0.5);
   fragColor = vec4(base.rgb * (ambient + uLightColor.rgb * diffuse), base.a * uOpacity);
@@ -117,28 +117,50 @@ constexpr float kShadowFadeHeight = 5.0f;
 Renderer::Renderer()
     : _litShader(std::make_unique<ShaderProgram>(kLitVertex, kLitFragment)),
       _overlayShader(std::make_unique<ShaderProgram>(kOverlayVertex, kOverlayFragment)) {
-  for (BuiltInMesh& mesh : BuiltInMeshes::All()) {
-    float low = 0, high = 0;
-    for (const MeshVertex& v : mesh.data.vertices) {
-      low = std::min(low, v.position[1]);
-      high = std::max(high, v.position[1]);
-    }
-    LoadedMesh loaded{std::make_unique<GpuMesh>(mesh.data), std::move(mesh), high - low};
-    loaded.info.data = {};  // on the GPU now
-    _meshes.emplace(loaded.info.name, std::move(loaded));
-  }
-  PitchTexture pitch = PitchTexture::Generate();
-  _textures.emplace(PitchTexture::kName,
-                    BuiltInTexture{std::make_unique<Texture>(pitch.width, pitch.height, pitch.rgba),
-                                   PitchTexture::kUvScale.x, PitchTexture::kUvScale.y});
+  for (RenderMesh& mesh : BuiltInMeshes::All()) RegisterMesh(std::move(mesh));
 }
 
 Renderer::~Renderer() = default;
 
+void Renderer::RegisterMesh(RenderMesh mesh) {
+  float low = 0, high = 0;
+  for (const MeshVertex& v : mesh.data.vertices) {
+    low = std::min(low, v.position[1]);
+    high = std::max(high, v.position[1]);
+  }
+  LoadedMesh loaded{std::make_unique<GpuMesh>(mesh.data), std::move(mesh), high - low};
+  loaded.info.data = {};  // on the GPU now
+  std::string name = loaded.info.name;
+  _meshes.insert_or_assign(std::move(name), std::move(loaded));
+}
+
+void Renderer::RegisterTexture(const std::string& name, int width, int height, const std::vector<uint8_t>& rgba,
+                               const Vector2& uvScale) {
+  if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+    throw std::invalid_argument("render: texture \"" + name + "\" needs width × height × 4 bytes");
+  }
+  _textures.insert_or_assign(name, LoadedTexture{std::make_unique<Texture>(width, height, rgba), uvScale});
+}
+
+void Renderer::RegisterPose(const std::string& state, Pose pose) { _poses.insert_or_assign(state, std::move(pose)); }
+
+Matrix4 Renderer::PoseOf(const Animator& animator, float height) const {
+  const AnimatorController* controller = animator.controller();
+  if (!controller) return Matrix4::Identity();
+  std::string state = animator.currentStateName();
+  auto it = _poses.find(state);
+  const Pose& pose = it != _poses.end() ? it->second : _defaultPose;
+  if (!pose) return Matrix4::Identity();
+  int index = controller->FindState(state);
+  float length = index >= 0 ? controller->states()[static_cast<size_t>(index)].length : 1;
+  float phase = length > 0 ? animator.stateTime() / length : 0;
+  return pose({phase, animator.stateTime(), height});
+}
+
 const Renderer::LoadedMesh* Renderer::FindMesh(const std::string& name) {
   auto it = _meshes.find(name);
   if (it != _meshes.end()) return &it->second;
-  if (_reportedUnknown.insert("mesh " + name).second) Debug::LogWarning("render: no built-in mesh \"" + name + "\"");
+  if (_reportedUnknown.insert("mesh " + name).second) Debug::LogWarning("render: no mesh \"" + name + "\"");
   return nullptr;
 }
 
@@ -200,23 +222,23 @@ void Renderer::DrawRenderer(const MeshRenderer& renderer, const LoadedMesh& mesh
   const Transform& t = renderer.gameObject().transform();
   Matrix4 model = Matrix4::TRS(t.position(), t.rotation(), t.lossyScale());
   if (const auto* animator = renderer.gameObject().GetComponent<Animator>()) {
-    model = model * UnitPose::Of(*animator, mesh.height);
+    model = model * PoseOf(*animator, mesh.height);
   }
   _litShader->Set("uModel", model);
   _litShader->Set("uColor", renderer.EffectiveColor());
-  const BuiltInTexture* texture = nullptr;
+  const LoadedTexture* texture = nullptr;
   if (renderer.material && !renderer.material->texture.empty()) {
     auto it = _textures.find(renderer.material->texture);
     if (it != _textures.end()) {
       texture = &it->second;
     } else if (_reportedUnknown.insert("texture " + renderer.material->texture).second) {
-      Debug::LogWarning("render: no built-in texture \"" + renderer.material->texture + "\"");
+      Debug::LogWarning("render: no texture \"" + renderer.material->texture + "\"");
     }
   }
   _litShader->Set("uTextured", texture ? 1 : 0);
   if (texture) {
     texture->texture->Bind(0);
-    _litShader->Set("uUvScale", texture->uvScaleX, texture->uvScaleY);
+    _litShader->Set("uUvScale", texture->uvScale.x, texture->uvScale.y);
     const Vector2& offset = renderer.material->mainTextureOffset;
     _litShader->Set("uUvOffset", offset.x, offset.y);
   }

@@ -11,6 +11,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/StaticState.h"
 #include "sdk/console/ShellLog.h"
 #include "sdk/services/MainThreadExecutor.h"
 #include "sdk/services/TypesGetter.h"
@@ -26,10 +27,25 @@ const bool g_startupRegistered = [] {
   engine::Engine::AddStartupHook(engine::StartupPhase::AfterSceneLoad, [] { DataCache::Init(); });
   return true;
 }();
+const bool g_resetRegistered = engine::StaticState::AddResetForTests(&DataCache::ResetForTests);
 
 std::string Quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
 
 }  // namespace
+
+void DataCache::ResetForTests() {
+  IsDebugging = false;
+  _isInitialized = false;
+  updatedKeysList = false;
+  dataCacheKeysList.reset();
+  cache.clear();
+  if (_focusListener) engine::Application::RemoveListener(_focusListener);
+  _focusListener = 0;
+  std::lock_guard guard(_recordsLock);
+  _keysToRemove.reset();
+  _cacheData.clear();
+  IsInitiliazed = false;
+}
 
 void DataCache::Init() {
   cache.clear();

@@ -66,6 +66,9 @@ class DataCache {
   // The start-up step: empties the in-memory copies, reads the saved key list
   // and saves on every loss of focus.
   static void Init();
+  // Back to before the start-up step, with no records held and debugging off
+  // (see engine::StaticState).
+  static void ResetForTests();
 
   static void SetInt(std::string_view key, int value);
   static void SetFloat(std::string_view key, float value);

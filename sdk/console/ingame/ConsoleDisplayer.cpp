@@ -2,6 +2,7 @@
 
 #include "engine/console/Console.h"
 #include "engine/core/TypeRegistry.h"
+#include "sdk/analytics/VantorerChecker.h"
 
 namespace sdk {
 
@@ -20,10 +21,7 @@ void ConsoleDisplayer::Enable(bool enable) {
 
 void ConsoleDisplayer::OpenConsole() { engine::Console::Instance().Open(); }
 
-bool ConsoleDisplayer::IsUserAllowed(const std::string& userId) {
-  (void)userId;
-  return false;
-}
+bool ConsoleDisplayer::IsUserAllowed(const std::string& userId) { return VantorerChecker::IsVantorer(userId); }
 
 void ConsoleDisplayer::Register() {
   engine::TypeRegistry::Instance()
