@@ -71,6 +71,8 @@ GameOptions GameOptions::Parse(const std::vector<std::string>& args) {
       options.atResult = true;
     } else if (flag == "--frame-times") {
       options.frameTimes = true;
+    } else if (flag == "--console") {
+      options.consoleCommands.push_back(value());
     } else if (flag == "--install-mode") {
       options.installMode = InstallModeNamed(value());
     } else if (flag == "--help" || flag == "-h") {
@@ -91,7 +93,7 @@ GameOptions GameOptions::Parse(const std::vector<std::string>& args) {
 const char* GameOptions::Usage() {
   return "usage: football [--headless] [--matches N] [--seed S] [--data-dir DIR] [--resources DIR]\n"
          "                [--autoplay] [--window WxH] [--screenshot FILE (--frames N | --at-result)]\n"
-         "                [--frame-times] [--install-mode MODE]\n"
+         "                [--frame-times] [--install-mode MODE] [--console PATH]...\n"
          "\n"
          "  --headless        play with no window: the autoplay bot plays N matches and each is printed\n"
          "  --matches N       matches to play headless (default 10)\n"
@@ -107,6 +109,9 @@ const char* GameOptions::Usage() {
          "  --install-mode MODE  how the game was installed: store, debug, adhoc, enterprise or editor\n"
          "                    (default: store in an optimised build, else debug); every mode but store\n"
          "                    counts as a staff install\n"
+         "  --console PATH    run the developer console's command PATH (\"Cheats/UnlimitedCoins\"), one a\n"
+         "                    frame from the second frame on; repeatable; staff installs only\n"
+
          "\n"
          "Without a display, run with --headless. Ctrl+Q, closing the window, SIGINT or SIGTERM save and quit.\n"
          "\n"

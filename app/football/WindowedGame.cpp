@@ -9,6 +9,7 @@
 #include "AutoplayBot.h"
 #include "GameSession.h"
 #include "app/football/look/FootballLook.h"
+#include "engine/console/Console.h"
 #include "engine/core/Application.h"
 #include "engine/render/ImGuiLayer.h"
 #include "engine/render/Renderer.h"
@@ -41,9 +42,18 @@ void PrintFrameTimes(std::vector<double> seconds) {
               at(0.99) * 1000);
 }
 
+// The backquote key and a two-finger long press reach the console.
+void FeedConsole(const SDL_Event& event) {
+  engine::Console& console = engine::Console::Instance();
+  if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_BACKQUOTE && !event.key.repeat) console.OnToggleKey();
+  if (event.type == SDL_FINGERDOWN || event.type == SDL_FINGERUP) {
+    console.SetTouchFingers(SDL_GetNumTouchFingers(event.tfinger.touchId));
+  }
+}
+
 }  // namespace
 
-int RunWindowed(const GameOptions& options) {
+int RunWindowed(const GameOptions& options, const std::function<void(int frame)>& afterFrame) {
   engine::Window window({"Football", options.windowWidth, options.windowHeight, true});
   window.onFocusChanged = [](bool focused) { engine::Application::NotifyFocus(focused); };
   window.onCloseRequested = [] { engine::Application::Quit(); };
@@ -57,12 +67,16 @@ int RunWindowed(const GameOptions& options) {
       engine::Application::Quit();
     }
   });
+  window.AddEventListener(FeedConsole);
 
   GameSession session(options);
   engine::Scene& scene = session.engine().scene();
   if (options.autoplay || options.atResult) scene.CreateGameObject("Autoplay").AddComponent<AutoplayBot>(options.seed);
   engine::WindowedRunner runner(session.engine(), window, renderer, ui);
-  runner.onDrawUi = [&scene, &ui] { engine::UiPainter::Draw(scene, ui.largeFont()); };
+  runner.onDrawUi = [&scene, &ui] {
+    engine::UiPainter::Draw(scene, ui.largeFont());
+    engine::Console::Instance().Draw();
+  };
   bool capture = !options.screenshot.empty();
   if (capture) runner.SetFixedDelta(1.0f / 60.0f);
 
@@ -81,6 +95,7 @@ int RunWindowed(const GameOptions& options) {
       std::fflush(stdout);
     }
     wasRunning = root.GameStarted;
+    if (afterFrame) afterFrame(frame);
     if (!capture) return;
     if ((options.atResult && result) || (options.frames > 0 && frame + 1 == options.frames)) {
       engine::Screenshot::Capture(window.drawableWidth(), window.drawableHeight(), options.screenshot);

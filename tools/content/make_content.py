@@ -298,6 +298,8 @@ def scene():
              tutorialSlides=[home + "Tutorial/Slide%d" % (i + 1) for i in range(10)]),
     ]}
     objects.append(managers)
+    # Shows the developer console's entry point on staff installs only.
+    objects.append({"name": "Console", "components": [comp("Sdk.Console.ConsoleDisplayer")]})
 
     pitch = {"name": "Pitch", "children": []}
     kids = pitch["children"]
