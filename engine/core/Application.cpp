@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SafeCall.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StaticState.h"
 
 namespace engine {
 namespace {
@@ -48,6 +49,14 @@ void Raise(Kind kind, bool value) {
 volatile std::sig_atomic_t g_quitSignal = 0;
 
 extern "C" void OnQuitSignal(int) { g_quitSignal = 1; }
+
+PlatformFacts& Facts() {
+  static PlatformFacts facts;
+  return facts;
+}
+
+// Tests set facts such as the install mode; each test starts from the launch values.
+const bool g_resetRegistered = StaticState::AddResetForTests([] { Facts() = PlatformFacts{}; });
 
 std::string MachineId() {
   std::ifstream in("/etc/machine-id");
@@ -113,7 +122,7 @@ void Application::PollQuitSignal() {
 }
 
 PlatformFacts& Application::platform() {
-  static PlatformFacts facts;
+  PlatformFacts& facts = Facts();
   if (facts.deviceUniqueIdentifier.empty()) facts.deviceUniqueIdentifier = MachineId();
   return facts;
 }

@@ -1,8 +1,14 @@
 #include "sdk/analytics/DeviceIdentifierManager.h"
 
+#include "engine/core/StaticState.h"
 #include "sdk/data/SharedData.h"
 
 namespace sdk {
+namespace {
+
+const bool g_resetRegistered = engine::StaticState::AddResetForTests(&DeviceIdentifierManager::ResetForTests);
+
+}  // namespace
 
 DeviceIdentifierManager& DeviceIdentifierManager::Instance() {
   if (!_instance) {

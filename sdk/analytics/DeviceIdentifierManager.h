@@ -16,7 +16,7 @@ class DeviceIdentifierManager {
   // Made on first use, which initialises shared data.
   static DeviceIdentifierManager& Instance();
   // Forgets the instance (tests).
-  static void Reset() { _instance.reset(); }
+  static void ResetForTests() { _instance.reset(); }
 
   bool CanUseLocalStorage() const;
   void Init();

@@ -9,12 +9,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Resources.h"
+#include "engine/core/StaticState.h"
 #include "engine/ui/UiTypes.h"
 
 namespace sdk {
 namespace {
 
 constexpr const char* kSettingsPath = "IsVantorer/IsVantorerSettings";
+
+const bool g_resetRegistered = engine::StaticState::AddResetForTests(&VantorerChecker::ResetForTests);
 
 }  // namespace
 
@@ -55,6 +58,11 @@ std::shared_ptr<IsVantorerSettings> VantorerChecker::Settings() {
 }
 
 void VantorerChecker::SetSettings(std::shared_ptr<IsVantorerSettings> settings) { _settings = std::move(settings); }
+
+void VantorerChecker::ResetForTests() {
+  _settings.reset();
+  VantorerGameAccounts = StaffGameAccounts();
+}
 
 void VantorerChecker::AddStartHook() {
   static const bool added = [] {

@@ -32,6 +32,8 @@ class VantorerChecker {
   static std::shared_ptr<IsVantorerSettings> Settings();
   // Null loads the asset again on next use (tests).
   static void SetSettings(std::shared_ptr<IsVantorerSettings> settings);
+  // The settings and the staff list as at launch.
+  static void ResetForTests();
 
   // Has every engine boot run OnGameStart before its scene loads; once per process.
   static void AddStartHook();

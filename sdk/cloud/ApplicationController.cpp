@@ -2,11 +2,17 @@
 
 #include <stdexcept>
 
+#include "engine/core/StaticState.h"
 #include "sdk/cloud/ApplicationSettings.h"
 #include "sdk/cloud/RequestHandler.h"
 #include "sdk/cloud/WorkspaceSettings.h"
 
 namespace sdk {
+namespace {
+
+const bool g_resetRegistered = engine::StaticState::AddResetForTests([] { ApplicationController::Application.reset(); });
+
+}  // namespace
 
 void ApplicationController::Init(bool) { GetSelectedApplication(); }
 

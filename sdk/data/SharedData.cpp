@@ -1,11 +1,17 @@
 #include "sdk/data/SharedData.h"
 
 #include "engine/core/Debug.h"
+#include "engine/core/StaticState.h"
 #include "platform/android/Permissions.h"
 #include "platform/json/JsonNode.h"
 #include "sdk/data/VantorEncryption.h"
 
 namespace sdk {
+namespace {
+
+const bool g_resetRegistered = engine::StaticState::AddResetForTests([] { SharedData::alreadyInit = false; });
+
+}  // namespace
 
 void SharedData::Init() {
   if (alreadyInit) return;

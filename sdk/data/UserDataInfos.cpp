@@ -1,9 +1,15 @@
 #include "sdk/data/UserDataInfos.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/StaticState.h"
 #include "sdk/data/DataCache.h"
 
 namespace sdk {
+namespace {
+
+const bool g_resetRegistered = engine::StaticState::AddResetForTests(&UserDataInfos::ResetForTests);
+
+}  // namespace
 
 UserDataInfos& UserDataInfos::Instance() {
   if (!_instance) {

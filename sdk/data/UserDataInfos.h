@@ -14,7 +14,7 @@ class UserDataInfos {
   // Made on first use, which writes the record when there is none.
   static UserDataInfos& Instance();
   // Forgets the instance, as a new run would (tests).
-  static void Reset() { _instance.reset(); }
+  static void ResetForTests() { _instance.reset(); }
 
   // True in the run that found no record and wrote it.
   bool IsFirstSession = false;

@@ -51,10 +51,6 @@ void PrintTo(const StaffCase& c, std::ostream* out) {
 // staff check, and the staff answer follows the install mode.
 class StaffBuildTest : public testing::TestWithParam<StaffCase> {
  protected:
-  ~StaffBuildTest() override {
-    VantorerChecker::SetSettings(nullptr);
-    engine::Application::platform().installMode = engine::BuildInstallMode();
-  }
   testing_support::TempDir _data;
 };
 

@@ -24,22 +24,12 @@ namespace {
 
 constexpr const char* kWarningName = "IsVantorerAndroidWarning";
 
-// Restores the install mode, the staff list and the settings each test changes.
+// The install mode, the staff list, the settings and the instances go back
+// to launch after each test; the resource folder here.
 class StaffCheckTest : public testing_support::EngineTest {
  protected:
-  StaffCheckTest()
-      : _mode(engine::Application::platform().installMode), _accounts(VantorerChecker::VantorerGameAccounts) {
-    engine::Debug::SetStderrEnabled(false);
-    VantorerChecker::SetSettings(nullptr);
-  }
-  ~StaffCheckTest() override {
-    engine::Application::platform().installMode = _mode;
-    VantorerChecker::VantorerGameAccounts = _accounts;
-    VantorerChecker::SetSettings(nullptr);
-    DeviceIdentifierManager::Reset();
-    SharedData::alreadyInit = false;
-    engine::Debug::SetStderrEnabled(true);
-  }
+  StaffCheckTest() { engine::Debug::SetStderrEnabled(false); }
+  ~StaffCheckTest() override { engine::Debug::SetStderrEnabled(true); }
   static void Enforce(bool enforce) {
     auto settings = std::make_shared<IsVantorerSettings>();
     settings->EnforceAndroid = enforce;
@@ -58,8 +48,6 @@ class StaffCheckTest : public testing_support::EngineTest {
   }
 
  private:
-  InstallMode _mode;
-  std::vector<std::string> _accounts;
   testing_support::TempDir _resources;
   std::filesystem::path _root = engine::Resources::root();
 };
@@ -138,8 +126,6 @@ TEST_F(StaffCheckTest, StartHookShowsTheWarningOnlyWhenEnforced) {
 TEST_F(StaffCheckTest, DeviceIdentityIsNeverUsedAndSharedDataStartsOnce) {
   EXPECT_FALSE(DeviceIdentifierManager::CanUseDeviceIdentifier());
   EXPECT_FALSE(DeviceIdentifierManager::GetDeviceIdentifier());
-  DeviceIdentifierManager::Reset();
-  SharedData::alreadyInit = false;
   DeviceIdentifierManager& manager = DeviceIdentifierManager::Instance();
   EXPECT_EQ(&DeviceIdentifierManager::Instance(), &manager);
   EXPECT_FALSE(manager.CanUseLocalStorage()) << "no external storage permission on this platform";

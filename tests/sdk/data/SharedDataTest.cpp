@@ -20,24 +20,12 @@ namespace {
 
 class SharedDataTest : public testing_support::EngineTest {
  protected:
-  SharedDataTest() : _version(engine::Application::platform().version) {
-    MainThreadExecutor::initMainThread(true);
-    NewRun();
-  }
-  ~SharedDataTest() override {
-    DataCache::RemoveAll();
-    engine::Application::platform().version = _version;
-    NewRun();
-  }
+  SharedDataTest() { MainThreadExecutor::initMainThread(true); }
   // What a fresh start of the app knows: nothing held in memory.
   static void NewRun() {
-    UserDataInfos::Reset();
+    UserDataInfos::ResetForTests();
     DataCache::ClearLists();
-    SharedData::alreadyInit = false;
   }
-
- private:
-  std::string _version;
 };
 
 TEST_F(SharedDataTest, StorageIsOffAndInitSpeaksOnce) {
