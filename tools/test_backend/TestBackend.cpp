@@ -118,6 +118,8 @@ TestBackend::TestBackend() : _server(std::make_unique<httplib::Server>()) {
   // would lose SYNs and wait out a second per retry.
   ::listen(listening, 1024);
   _thread = std::thread([this] { _server->listen_after_bind(); });
+  // stop() before the accept loop runs would be lost and the join would hang.
+  while (!_server->is_running()) std::this_thread::yield();
 }
 
 TestBackend::TestBackend(const JsonNode& routes) : TestBackend() { SetRoutes(routes); }
