@@ -1,6 +1,7 @@
 #include "tools/test_backend/TestBackend.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <stdexcept>
@@ -95,16 +96,27 @@ std::optional<std::string> RecordedRequest::Field(const std::string& name) const
 }
 
 TestBackend::TestBackend() : _server(std::make_unique<httplib::Server>()) {
-  // Enough handler threads for a hundred kept-open connections at once.
-  _server->new_task_queue = [] { return new httplib::ThreadPool(128); };
+  // A kept-open connection holds its handler thread: enough for hundreds at once.
+  _server->new_task_queue = [] { return new httplib::ThreadPool(512); };
   _server->set_keep_alive_max_count(100000);
+  // Headers and body go out as separate writes: without this each answer waits for a delayed ACK.
+  _server->set_tcp_nodelay(true);
   // Stopping waits for idle kept-open connections up to this long.
   _server->set_keep_alive_timeout(1);
   auto handler = [this](const httplib::Request& request, httplib::Response& response) { Answer(request, response); };
   _server->Get(".*", handler);
   _server->Post(".*", handler);
+  int listening = -1;
+  _server->set_socket_options([&listening](int socket) {
+    int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    listening = socket;
+  });
   _port = _server->bind_to_any_port("127.0.0.1");
   if (_port <= 0) throw std::runtime_error("TestBackend: cannot listen on 127.0.0.1");
+  // The library listens with a backlog of 5: a burst of a hundred connections
+  // would lose SYNs and wait out a second per retry.
+  ::listen(listening, 1024);
   _thread = std::thread([this] { _server->listen_after_bind(); });
   // stop() before the accept loop runs would be lost and the join would hang.
   while (!_server->is_running()) std::this_thread::yield();

@@ -1,14 +1,10 @@
 #include "platform/http/HttpClient.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -21,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "support/ClosedPort.h"
 #include "support/TempDir.h"
 
 using platform::HttpClient;
@@ -137,23 +134,6 @@ TEST_F(HttpClientTest, MultipartBodyCarriesFieldsAndOneFile) {
   EXPECT_EQ(answer.response->body, "value|a.png|image/png|6|1");
 }
 
-// A port bound but never listened on: connecting to it is refused.
-struct ClosedPort {
-  ClosedPort() {
-    fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(address.sin_port);
-  }
-  ~ClosedPort() { close(fd); }
-  int fd;
-  int port;
-};
-
 TEST_F(HttpClientTest, TransportFailuresCarryTheirKindAndText) {
   HttpClientSettings settings;
   settings.resolve["backend.invalid"] = "";
@@ -165,8 +145,8 @@ TEST_F(HttpClientTest, TransportFailuresCarryTheirKindAndText) {
   ASSERT_TRUE(redirected.response) << redirected.error->what();
   EXPECT_EQ(redirected.response->status, 404);
 
-  ClosedPort closed;
-  Outcome refused = Wait(client.Send({"GET", "http://127.0.0.1:" + std::to_string(closed.port) + "/"}));
+  testing_support::ClosedPort closed;
+  Outcome refused = Wait(client.Send({"GET", "http://127.0.0.1:" + std::to_string(closed.port()) + "/"}));
   ASSERT_TRUE(refused.error);
   EXPECT_EQ(refused.error->kind(), HttpError::Kind::Connect);
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Resources.h"
 #include "engine/net/Network.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "sdk/cloud/RequestsPool.h"
@@ -25,6 +26,8 @@
 class CloudTest : public testing_support::EngineTest {
  protected:
   CloudTest() {
+    // Loaded assets outlive a test; the write-back test changes the shipped application's record.
+    engine::Resources::ClearCache();
     engine::Debug::SetStderrEnabled(false);
     platform::HttpClientSettings settings;
     settings.resolve["backend.invalid"] = "";

@@ -2,15 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <thread>
 
 #include "CloudTest.h"
+#include "support/ClosedPort.h"
 #include "engine/core/Texture2D.h"
 
 using platform::JsonNode;
@@ -90,27 +87,10 @@ TEST_F(WebRequestTest, HttpErrorRejectsPostAndDownloadButResolvesGet) {
   EXPECT_EQ(settledOn, std::this_thread::get_id());
 }
 
-// A port bound but not listened on refuses connections.
-struct ClosedPort {
-  ClosedPort() {
-    fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(address.sin_port);
-  }
-  ~ClosedPort() { close(fd); }
-  int fd;
-  int port;
-};
-
 TEST_F(WebRequestTest, TransportFailuresRejectWithTheEngineText) {
   backend.SetRoute("/slow", BackendAnswer{.delayMilliseconds = 3000});
   backend.SetRoute("/drop", BackendAnswer{.kind = BackendAnswer::Kind::Drop});
-  ClosedPort closed;
+  testing_support::ClosedPort closed;
   struct Case {
     std::string url;
     int timeout;
@@ -118,7 +98,7 @@ TEST_F(WebRequestTest, TransportFailuresRejectWithTheEngineText) {
   };
   for (const Case& c : std::vector<Case>{
            {"http://backend.invalid/api/x", 5000, "Cannot resolve destination host"},
-           {"http://127.0.0.1:" + std::to_string(closed.port) + "/x", 5000, "Cannot connect to destination host"},
+           {"http://127.0.0.1:" + std::to_string(closed.port()) + "/x", 5000, "Cannot connect to destination host"},
            {Url("/slow"), 1, "Request timeout"},
            {Url("/drop"), 5000, "Network error"},
        }) {

@@ -1,0 +1,168 @@
+// Backend client: a RequestHandler.Post round trip against a bare libcurl
+// POST of the same form to the same loopback backend, and how many GETs the
+// engine's request facility carries at once. Frames are stepped back to back
+// (no pacing), so a round trip costs the frames it needs and no more.
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Resources.h"
+#include "engine/net/Network.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "sdk/cloud/RequestHandler.h"
+#include "sdk/cloud/WebRequest.h"
+#include "sdk/cloud/WorkspaceSettings.h"
+#include "sdk/data/DataCache.h"
+#include "tools/test_backend/TestBackend.h"
+
+namespace {
+
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// An engine on a temporary data folder whose workspace server is the loopback backend.
+struct BackendWorld {
+  BackendWorld() : folder(std::filesystem::temp_directory_path() / ("bench_backend_" + std::to_string(getpid()))) {
+    engine::Debug::SetStderrEnabled(false);
+    engine::Resources::SetRoot(FOOTBALL_SOURCE_DIR "/resources");
+    std::filesystem::create_directories(folder);
+    engine::PreferenceStore::Open(folder);
+    backend.SetRoute("*", tools::BackendAnswer{.data = platform::JsonNode::Parse(R"({"saved":true})")});
+    platform::HttpClientSettings settings;
+    settings.connectTo["backend.test:3000"] = "127.0.0.1:" + std::to_string(backend.port());
+    engine::Network::Configure(settings);
+    auto workspace = std::make_shared<sdk::WorkspaceSettings>();
+    workspace->Environment = sdk::ENVIRONMENT::LOCAL;
+    workspace->LocalIP = "backend.test";
+    sdk::WorkspaceSettings::SetInstance(workspace);
+    engine.Boot();
+  }
+  ~BackendWorld() {
+    engine::Network::ResetForTests();
+    engine::PreferenceStore::Close();
+    std::filesystem::remove_all(folder);
+    engine::Debug::SetStderrEnabled(true);
+  }
+
+  std::filesystem::path folder;
+  tools::TestBackend backend;
+  engine::Engine engine;
+};
+
+const char* kForm = R"({"key":"progress","value":"{\"coins\":120,\"league\":2}","slot":3})";
+
+void BM_RequestHandlerPost(benchmark::State& state) {
+  BackendWorld world;
+  platform::JsonNode parameters = platform::JsonNode::Parse(kForm);
+  int64_t frames = 0;
+  double cpu = 0;
+  for (auto _ : state) {
+    auto call = sdk::RequestHandler::Post("/user/data/save", parameters, true);
+    while (call.IsPending()) {
+      double start = ThreadCpuSeconds();
+      world.engine.Step(1.0f / 60);
+      cpu += ThreadCpuSeconds() - start;
+      ++frames;
+    }
+    if (!call.IsResolved()) state.SkipWithError("the call failed");
+  }
+  double calls = static_cast<double>(state.iterations());
+  state.counters["frames_per_call"] = static_cast<double>(frames) / calls;
+  state.counters["main_cpu_us_per_call"] = cpu * 1e6 / calls;
+}
+BENCHMARK(BM_RequestHandlerPost)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
+
+// The same form and the same server, one kept-open libcurl handle, nothing else.
+void BM_BareCurlPost(benchmark::State& state) {
+  BackendWorld world;
+  CURL* curl = curl_easy_init();
+  std::string url = world.backend.url() + "/vantor.football/user/data/save";
+  engine::WebForm form = sdk::WebRequest::BuildForm(platform::JsonNode::Parse(kForm), nullptr);
+  form.AddField("app_version", "0.1.0");
+  form.AddField("language", "en");
+  form.AddField("device", "android");
+  platform::HttpRequest request;
+  form.WriteTo(request);
+  curl_slist* headers = curl_slist_append(nullptr, "Expect:");
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
+  double cpu = 0;
+  for (auto _ : state) {
+    double start = ThreadCpuSeconds();
+    if (curl_easy_perform(curl) != CURLE_OK) state.SkipWithError("the POST failed");
+    cpu += ThreadCpuSeconds() - start;
+  }
+  state.counters["main_cpu_us_per_call"] = cpu * 1e6 / static_cast<double>(state.iterations());
+  curl_slist_free_all(headers);
+  curl_easy_cleanup(curl);
+}
+BENCHMARK(BM_BareCurlPost)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// `range(0)` GETs started in one frame; frames stepped until every one has
+// settled. Reported: the longest frame's main-thread time (wall and CPU) and
+// the frames the batch took.
+void BM_ConcurrentGets(benchmark::State& state) {
+  BackendWorld world;
+  const int count = static_cast<int>(state.range(0));
+  std::string url = world.backend.url() + "/api/ping";
+  double worstWall = 0;
+  double worstCpu = 0;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    std::vector<platform::Promise<platform::JsonNode>> calls;
+    calls.reserve(static_cast<size_t>(count));
+    double startWall = WallSeconds();
+    double startCpu = ThreadCpuSeconds();
+    for (int i = 0; i < count; ++i) calls.push_back(sdk::WebRequest::GetRequest(url));
+    double frameWall = WallSeconds() - startWall;  // starting them is part of the first frame
+    double frameCpu = ThreadCpuSeconds() - startCpu;
+    auto pending = [&] { return std::any_of(calls.begin(), calls.end(), [](const auto& c) { return c.IsPending(); }); };
+    while (pending()) {
+      startWall = WallSeconds();
+      startCpu = ThreadCpuSeconds();
+      world.engine.Step(1.0f / 60);
+      frameWall += WallSeconds() - startWall;
+      frameCpu += ThreadCpuSeconds() - startCpu;
+      worstWall = std::max(worstWall, frameWall);
+      worstCpu = std::max(worstCpu, frameCpu);
+      frameWall = frameCpu = 0;
+      ++frames;
+    }
+    for (const auto& call : calls) {
+      call.Catch([&state](const std::exception_ptr& error) {
+        try {
+          std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+          state.SkipWithError(e.what());
+        }
+      });
+    }
+  }
+  state.counters["worst_frame_wall_us"] = worstWall * 1e6;
+  state.counters["worst_frame_cpu_us"] = worstCpu * 1e6;
+  state.counters["frames_per_batch"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ConcurrentGets)->Arg(10)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
