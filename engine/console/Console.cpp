@@ -10,6 +10,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StaticState.h"
 
 namespace engine {
 namespace {
@@ -21,6 +22,8 @@ Console*& Slot() {
   static Console* console = nullptr;
   return console;
 }
+
+const bool g_resetRegistered = StaticState::AddResetForTests(&Console::ResetForTests);
 
 ImVec4 LevelColour(LogLevel level) {
   switch (level) {
