@@ -121,6 +121,7 @@ void ConsoleView::DrawNode(ViewNode& node) {
       break;
     case ViewNode::Kind::Input: {
       ImGuiInputTextFlags flags = node.numeric ? ImGuiInputTextFlags_CharsScientific : ImGuiInputTextFlags_None;
+      ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x * 0.5f);  // room for the field's name
       if (InputString(label.c_str(), node.text, flags) && node.onEdit) {
         _raised.push_back([call = node.onEdit, text = node.text] { call(text); });
       }
