@@ -126,7 +126,12 @@ void TypeRegistry::ApplyFields(Object& target, const TypeInfo& type, const platf
     LoadContext::Member member(context, name);
     const FieldInfo* field = type.FindField(name);
     if (!field || field->isStatic) context.Fail("a field of " + type.fullName);
-    field->set(target, value, context);
+    try {
+      field->set(target, value, context);
+    } catch (const std::invalid_argument& e) {
+      // A setter that refuses the value: the file's fault, so a load error.
+      context.Fail("a value the field takes (" + std::string(e.what()) + ")");
+    }
   }
 }
 

@@ -2,21 +2,30 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "engine/core/TypeRegistry.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/SavedProgress.h"
 
 namespace game {
 
+namespace {
+// Coin sums saturate: a huge balance stays huge instead of wrapping negative.
+int32_t Saturated(int64_t coins) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(coins, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+}  // namespace
+
 int32_t CoinManager::AddCoins(int32_t amount) {
-  // Saturates: a balance past the 32-bit range would wrap to a negative one.
-  _currentCoins = static_cast<int32_t>(std::clamp<int64_t>(int64_t{_currentCoins} + amount, INT32_MIN, INT32_MAX));
+  _currentCoins = Saturated(int64_t{_currentCoins} + amount);
   GameManager::Instance()->SaveCoins();
   return amount;
 }
 
 int32_t CoinManager::RemoveCoins(int32_t amount) {
-  _currentCoins = std::max(0, _currentCoins - amount);
+  _currentCoins = std::max(0, Saturated(int64_t{_currentCoins} - amount));
   GameManager::Instance()->SaveCoins();
   return _currentCoins;
 }
@@ -29,6 +38,7 @@ void CoinManager::ResetCoins() {
 void CoinManager::LoadSavedCoins() {
   if (_loaded) return;
   _loaded = true;
+  SavedProgress::Repair();
   _currentCoins = GameManager::GetSavedCoins();
 }
 

@@ -1,7 +1,11 @@
 #include "game/flow/GameTypes.h"
 
 #include "engine/anim/AnimTypes.h"
+#include <set>
+#include <string>
+
 #include "engine/core/Camera.h"
+#include "engine/core/Engine.h"
 #include "engine/core/MeshRenderer.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneLoader.h"
@@ -71,10 +75,26 @@ void RegisterGameTypes() {
 
 namespace game {
 
+void CheckGameResources() {
+  engine::Engine scratch;
+  RegisterGameTypes();
+  engine::SceneLoader::LoadFile(scratch.scene(), engine::Resources::root() / "Scenes/Pitch.json");
+  // Building a template loads the templates it names: go on until no new one shows up.
+  std::set<std::string> built;
+  for (bool more = true; more;) {
+    more = false;
+    for (const engine::TemplateRef& loaded : engine::Resources::LoadedTemplates()) {
+      if (!built.insert(loaded->name()).second) continue;
+      more = true;
+      engine::SceneLoader::Build(scratch.scene(), loaded->description(), loaded->file(), nullptr);
+    }
+  }
+}
+
 void LoadGameScene(engine::Scene& scene) {
   RegisterGameTypes();
   sdk::InGameConsoleAutoSetup::Install(scene);
-  engine::SceneLoader::LoadFile(scene, engine::Resources::root() / "Scenes/Pitch.json");
+  engine::SceneLoader::LoadFile(scene, engine::Resources::root() / GameScenePath);
   engine::NavMesh::Build();
 }
 
