@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "ConsoleScript.h"
+#include "engine/console/Console.h"
 #include "engine/core/Application.h"
 #include "engine/core/LoadError.h"
 #include "engine/core/Random.h"
@@ -15,6 +16,7 @@
 #include "sdk/analytics/VantorerChecker.h"
 
 GameSession::GameSession(const GameOptions& options) {
+  engine::Console::Instance();  // its log keeps the lines from launch on
   if (!options.resources.empty()) engine::Resources::SetRoot(options.resources);
   engine::Application::platform().installMode = options.installMode;
   ConsoleScript::Check(options.consoleCommands);  // a command-line error, before the store is touched

@@ -10,6 +10,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StaticState.h"
 
 namespace engine {
 namespace {
@@ -21,6 +22,8 @@ Console*& Slot() {
   static Console* console = nullptr;
   return console;
 }
+
+const bool g_resetRegistered = StaticState::AddResetForTests(&Console::ResetForTests);
 
 ImVec4 LevelColour(LogLevel level) {
   switch (level) {
@@ -155,7 +158,13 @@ void Console::DrawFrameRate() {
   ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                            ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoFocusOnAppearing |
                            ImGuiWindowFlags_NoSavedSettings;
-  if (ImGui::Begin("##FrameRate", nullptr, flags)) ImGui::Text("%.0f FPS", counter->framesPerSecond());
+  if (ImGui::Begin("##FrameRate", nullptr, flags)) {
+    if (counter->framesPerSecond() > 0) {
+      ImGui::Text("%.0f FPS", counter->framesPerSecond());
+    } else {
+      ImGui::TextUnformatted("-- FPS");  // before the first half second
+    }
+  }
   ImGui::End();
 }
 
@@ -215,18 +224,21 @@ void Console::DrawWindow() {
 }
 
 void Console::DrawLog(float height) {
+  ImGui::SetNextItemWidth(-1);
   if (ConsoleView::InputString("##Filter", _filterText, ImGuiInputTextFlags_None, "filter")) {
     _log.SetFilter(_filterText);
   }
-  static constexpr const char* kLevelNames[] = {"Log", "Warnings", "Errors"};
+  static constexpr const char* kLevelNames[] = {"Log", "Warn", "Error"};
   for (int level = 0; level < 3; ++level) {
-    ImGui::SameLine();
+    if (level > 0) ImGui::SameLine();
     bool shown = _log.levelShown(static_cast<LogLevel>(level));
+    ImGui::PushStyleColor(ImGuiCol_Text, LevelColour(static_cast<LogLevel>(level)));
     if (ImGui::Checkbox(kLevelNames[level], &shown)) _log.SetLevelShown(static_cast<LogLevel>(level), shown);
+    ImGui::PopStyleColor();
   }
+  ImGui::SameLine();
   bool paused = _log.paused();
   if (ImGui::Checkbox("Pause", &paused)) _log.SetPaused(paused);
-  ImGui::SameLine();
   if (ImGui::Button("Copy")) ImGui::SetClipboardText(_log.ShownText().c_str());
   ImGui::SameLine();
   if (ImGui::Button("Clear")) _log.Clear();

@@ -26,6 +26,7 @@ bool ConsoleView::InputString(const char* label, std::string& text, int flags, c
 
 void ConsoleView::ClearAllNodes() {
   _root.children.clear();
+  _drawn.clear();
   _root.expanded = true;
 }
 
@@ -77,12 +78,24 @@ void ConsoleView::ExpandAll(ViewNode& node) {
   for (auto& child : node.children) ExpandAll(*child);
 }
 
+std::optional<ImVec4> ConsoleView::DrawnRect(const ViewNode& node) const {
+  auto it = _drawn.find(&node);
+  if (it == _drawn.end()) return std::nullopt;
+  return it->second;
+}
+
 void ConsoleView::Draw() {
+  _drawn.clear();
   for (auto& child : _root.children) DrawNode(*child);
   // The callbacks may clear the nodes, so they run once nothing is drawn from them.
   std::vector<std::function<void()>> raised;
   raised.swap(_raised);
   for (auto& call : raised) call();
+}
+
+void ConsoleView::Remember(const ViewNode& node) {
+  ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+  _drawn[&node] = ImVec4(min.x, min.y, max.x, max.y);
 }
 
 void ConsoleView::DrawNode(ViewNode& node) {
@@ -93,6 +106,7 @@ void ConsoleView::DrawNode(ViewNode& node) {
       ImGui::SetNextItemOpen(node.expanded, ImGuiCond_Always);
       ImGuiTreeNodeFlags flags = node.parent == &_root ? ImGuiTreeNodeFlags_Framed : ImGuiTreeNodeFlags_None;
       node.expanded = ImGui::TreeNodeEx(label.c_str(), flags);
+      Remember(node);
       if (node.expanded) {
         for (auto& child : node.children) DrawNode(*child);
         ImGui::TreePop();
@@ -103,16 +117,20 @@ void ConsoleView::DrawNode(ViewNode& node) {
       if (ImGui::Checkbox(label.c_str(), &node.state) && node.onToggle) {
         _raised.push_back([call = node.onToggle, state = node.state] { call(state); });
       }
+      Remember(node);
       break;
     case ViewNode::Kind::Input: {
       ImGuiInputTextFlags flags = node.numeric ? ImGuiInputTextFlags_CharsScientific : ImGuiInputTextFlags_None;
+      ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x * 0.5f);  // room for the field's name
       if (InputString(label.c_str(), node.text, flags) && node.onEdit) {
         _raised.push_back([call = node.onEdit, text = node.text] { call(text); });
       }
+      Remember(node);
       break;
     }
     case ViewNode::Kind::Button:
       if (ImGui::Button(label.c_str(), ImVec2(-1, 0)) && node.onClick) _raised.push_back(node.onClick);
+      Remember(node);
       break;
     case ViewNode::Kind::Text:
       RichText::Draw(node.text);

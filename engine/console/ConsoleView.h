@@ -1,6 +1,10 @@
 #pragma once
 
+#include <imgui.h>
+
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,12 +42,17 @@ class ConsoleView {
   // Draws the nodes into the current ImGui window, then runs the callbacks
   // that the user's input raised.
   void Draw();
+  // Where a node was drawn in the last Draw, in ImGui's pixels (min x, min y,
+  // max x, max y); absent when it was not drawn. For scripted clicks.
+  std::optional<ImVec4> DrawnRect(const ViewNode& node) const;
 
  private:
   ViewNode& Add(ViewNode::Kind kind, std::string title, ViewNode* parent);
   void DrawNode(ViewNode& node);
+  void Remember(const ViewNode& node);
 
   ViewNode _root{ViewNode::Kind::Category};
+  std::map<const ViewNode*, ImVec4> _drawn;
   std::vector<std::function<void()>> _raised;
 };
 

@@ -2,12 +2,14 @@
 
 #include <charconv>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
 
 #include "engine/core/FieldCodec.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 
@@ -25,6 +27,20 @@ template <class T>
 struct IsList : std::false_type {};
 template <class T>
 struct IsList<std::vector<T>> : std::true_type {};
+
+// A reference is shown as the type it refers to.
+template <class T>
+struct Referred {
+  using type = T;
+};
+template <class T>
+struct Referred<Ref<T>> {
+  using type = T;
+};
+template <class T>
+struct Referred<std::shared_ptr<T>> {
+  using type = T;
+};
 
 // The compiler's name with "::" as "." ("engine.Vector3").
 std::string DottedName(const std::type_info& type);
@@ -48,7 +64,7 @@ ValueType ValueTypeOf() {
   } else if constexpr (value_type_detail::IsList<Plain>::value) {
     return {"Core.List", ValueTypeOf<typename Plain::value_type>().fullName};
   } else {
-    return {value_type_detail::DottedName(typeid(Plain)), ""};
+    return {value_type_detail::DottedName(typeid(typename value_type_detail::Referred<Plain>::type)), ""};
   }
 }
 

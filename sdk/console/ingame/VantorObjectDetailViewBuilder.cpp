@@ -108,6 +108,7 @@ void VantorObjectDetailViewBuilder::RebuildView() {
   }
   ClearAllNodes();
   ViewNode& settings = CreateCategory("Settings");
+  settings.expanded = true;
   AddCheckbox("Show base classes", showBaseClasses, [this](bool show) { OnShowBaseClassesChanged(show); }, &settings);
   for (const ComponentDescription& component : componentAnalysis) {
     ViewNode& category = CreateCategory(component.className);
