@@ -73,7 +73,9 @@ int RunWindowed(const GameOptions& options) {
   engine::Scene& scene = session.engine().scene();
   if (options.autoplay || options.atResult) scene.CreateGameObject("Autoplay").AddComponent<AutoplayBot>(options.seed);
   engine::WindowedRunner runner(session.engine(), window, renderer, ui);
-  runner.onDrawUi = [&scene, &ui] { engine::UiPainter::Draw(scene, ui.largeFont()); };
+  engine::UiPainter painter;
+  FootballLook::RegisterSprites(painter);
+  runner.onDrawUi = [&scene, &ui, &painter] { painter.Draw(scene, ui.largeFont()); };
   bool capture = !options.screenshot.empty();
   if (capture) runner.SetFixedDelta(1.0f / 60.0f);
 
