@@ -1,5 +1,7 @@
 #include "WindowedGame.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <utility>
@@ -8,6 +10,7 @@
 #include "AutoplayBot.h"
 #include "GameSession.h"
 #include "app/football/look/FootballLook.h"
+#include "engine/console/Console.h"
 #include "engine/core/Application.h"
 #include "engine/render/ImGuiLayer.h"
 #include "engine/render/Renderer.h"
@@ -58,9 +61,18 @@ void AddPasses(const engine::PassTimer& timer, std::vector<std::pair<const char*
   }
 }
 
+// The backquote key and a two-finger long press reach the console.
+void FeedConsole(const SDL_Event& event) {
+  engine::Console& console = engine::Console::Instance();
+  if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_BACKQUOTE && !event.key.repeat) console.OnToggleKey();
+  if (event.type == SDL_FINGERDOWN || event.type == SDL_FINGERUP) {
+    console.SetTouchFingers(SDL_GetNumTouchFingers(event.tfinger.touchId));
+  }
+}
+
 }  // namespace
 
-int RunWindowed(const GameOptions& options) {
+int RunWindowed(const GameOptions& options, const std::function<void(int frame)>& afterFrame) {
   engine::Window window({"Football", options.windowWidth, options.windowHeight, true});
   window.onFocusChanged = [](bool focused) { engine::Application::NotifyFocus(focused); };
   window.onCloseRequested = [] { engine::Application::Quit(); };
@@ -68,6 +80,13 @@ int RunWindowed(const GameOptions& options) {
   FootballLook::Register(renderer);
   engine::ImGuiLayer ui(window);
   window.AddEventListener([&ui](const SDL_Event& event) { ui.ProcessEvent(event); });
+  // Ctrl+Q quits as closing the window does; Escape is left alone, so a stray key loses no match.
+  window.AddEventListener([](const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_q && (event.key.keysym.mod & KMOD_CTRL)) {
+      engine::Application::Quit();
+    }
+  });
+  window.AddEventListener(FeedConsole);
 
   GameSession session(options);
   engine::Scene& scene = session.engine().scene();
@@ -75,11 +94,14 @@ int RunWindowed(const GameOptions& options) {
   engine::WindowedRunner runner(session.engine(), window, renderer, ui);
   engine::UiPainter painter;
   FootballLook::RegisterSprites(painter);
-  runner.onDrawUi = [&scene, &ui, &painter] { painter.Draw(scene, ui.largeFont()); };
+  runner.onDrawUi = [&scene, &ui, &painter] {
+    painter.Draw(scene, ui.largeFont());
+    engine::Console::Instance().Draw();
+  };
   bool capture = !options.screenshot.empty();
   if (capture) runner.SetFixedDelta(1.0f / 60.0f);
 
-  game::GameManager& root = *game::GameManager::Instance();
+  game::GameManager& root = session.root();
   bool wasRunning = false;
   std::vector<double> matchFrameSeconds;
   std::vector<std::pair<const char*, std::vector<double>>> matchPasses;
@@ -102,6 +124,7 @@ int RunWindowed(const GameOptions& options) {
       std::fflush(stdout);
     }
     wasRunning = root.GameStarted;
+    if (afterFrame) afterFrame(frame);
     if (!capture) return;
     if ((options.atResult && result) || (options.frames > 0 && frame + 1 == options.frames)) {
       engine::Screenshot::Capture(window.drawableWidth(), window.drawableHeight(), options.screenshot);

@@ -104,6 +104,7 @@ int WindowedRunner::Run(int maxFrames) {
     int width = _window.drawableWidth(), height = _window.drawableHeight();
     if (width > 0 && height > 0) Screen::SetResolution(width, height);  // zero while minimised
     _window.PollEvents();
+    Application::PollQuitSignal();
     if (Application::isQuitRequested()) break;
     Clock::time_point now = Clock::now();
     float real = std::chrono::duration<float>(now - last).count();
