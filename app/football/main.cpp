@@ -1,3 +1,4 @@
+#include <chrono>
 // The football game: windowed, or headless with --headless, where the
 // autoplay bot plays. It never falls back to the bot on a player's save.
 #include <cstdio>
@@ -33,7 +34,9 @@ int RunGame(const GameOptions& options) {
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if (!(display && *display) && !(wayland && *wayland)) return NoWindow("no display (DISPLAY and WAYLAND_DISPLAY are unset)");
   try {
-    return RunWindowed(options);
+    int rc = RunWindowed(options);
+    std::fprintf(stderr, "T main back %ld\n", (long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+    return rc;
   } catch (const engine::DisplayError& e) {
     return NoWindow(e.what());
   }

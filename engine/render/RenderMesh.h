@@ -16,6 +16,7 @@ struct RenderMesh {
   float shadowBottom = 0;    // local y of the lowest point: a shadow fades as it rises
   bool translucent = false;  // drawn after the solids, without writing depth
   float opacity = 1;         // of its triangles; its lines stay opaque
+  bool showThrough = false;  // where solids hide it, drawn faintly over them (a ball behind players)
 };
 
 }  // namespace engine

@@ -112,6 +112,9 @@ void main() {
 }
 )";
 
+// How strongly a show-through mesh shows over what hides it.
+constexpr float kShowThroughOpacity = 0.55f;
+
 // Blob shadows lie just above the ground and fade as the object rises.
 constexpr float kShadowLift = 0.02f;
 constexpr float kShadowStrength = 0.5f;
@@ -244,7 +247,7 @@ void Renderer::Render(const Scene& scene, const Matrix4& view, const Matrix4& pr
   _litShader->Set("uTexture", 0);
   _drawnRenderers = 0;
   // Solids first; see-through sheets after them, without hiding what lies behind.
-  std::vector<std::pair<const MeshRenderer*, const LoadedMesh*>> sheets;
+  std::vector<std::pair<const MeshRenderer*, const LoadedMesh*>> sheets, hidden;
   for (const MeshRenderer* renderer : renderers) {
     const LoadedMesh* mesh = FindMesh(renderer->mesh);
     if (!mesh) continue;
@@ -253,11 +256,21 @@ void Renderer::Render(const Scene& scene, const Matrix4& view, const Matrix4& pr
     } else {
       DrawRenderer(*renderer, *mesh);
     }
+    if (mesh->info.showThrough) hidden.emplace_back(renderer, mesh);
   }
   MarkPass("solids");
   glDepthMask(GL_FALSE);  // from here on nothing writes depth: sheets, then overlays that hide behind solids
   glEnable(GL_BLEND);
   for (const auto& [renderer, mesh] : sheets) DrawRenderer(*renderer, *mesh);
+  // Only where something nearer stands: the parts already drawn fail this test.
+  // Its own back faces would pass too: only its front faces, wound clockwise as the world sees them.
+  glDepthFunc(GL_GREATER);
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  for (const auto& [renderer, mesh] : hidden) DrawRenderer(*renderer, *mesh, kShowThroughOpacity);
+  glDisable(GL_CULL_FACE);
+  glDepthFunc(GL_LEQUAL);
   MarkPass("sheets");
 
   glEnable(GL_POLYGON_OFFSET_FILL);
@@ -284,7 +297,7 @@ void Renderer::Render(const Scene& scene, const Matrix4& view, const Matrix4& pr
   }
 }
 
-void Renderer::DrawRenderer(const MeshRenderer& renderer, const LoadedMesh& mesh) {
+void Renderer::DrawRenderer(const MeshRenderer& renderer, const LoadedMesh& mesh, float opacity) {
   const Transform& t = renderer.gameObject().transform();
   Matrix4 model = Matrix4::TRS(t.position(), t.rotation(), t.lossyScale());
   if (const auto* animator = renderer.gameObject().GetComponent<Animator>()) {
@@ -308,9 +321,9 @@ void Renderer::DrawRenderer(const MeshRenderer& renderer, const LoadedMesh& mesh
     const Vector2& offset = renderer.material->mainTextureOffset;
     _litShader->Set("uUvOffset", offset.x, offset.y);
   }
-  _litShader->Set("uOpacity", mesh.info.opacity);
+  _litShader->Set("uOpacity", mesh.info.opacity * opacity);
   mesh.gpu->DrawTriangles();
-  _litShader->Set("uOpacity", 1.0f);
+  _litShader->Set("uOpacity", opacity);
   mesh.gpu->DrawLines();
   ++_drawnRenderers;
 }

@@ -31,7 +31,8 @@ class Texture;
 // BuiltInMeshes) and the meshes and textures a game registers, an object with
 // an Animator posed by its state's registered pose, Lambert plus ambient
 // light, soft blob shadows on the ground (y = 0) under solid shapes,
-// see-through sheets after the solids, then the ground hints and the
+// see-through sheets after the solids, show-through meshes faintly where
+// solids hide them, then the ground hints and the
 // particles of every ParticleSystem as soft camera-facing discs.
 // Needs a current OpenGL 3.3 core context for its whole life.
 class Renderer {
@@ -86,7 +87,7 @@ class Renderer {
     float height = 0;  // local units, bottom to top
   };
 
-  void DrawRenderer(const MeshRenderer& renderer, const LoadedMesh& mesh);
+  void DrawRenderer(const MeshRenderer& renderer, const LoadedMesh& mesh, float opacity = 1);
   void DrawShadows(const std::vector<MeshRenderer*>& renderers);
   void DrawGroundHints();
   void DrawParticles(const Scene& scene, const Matrix4& view);

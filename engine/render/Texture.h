@@ -14,6 +14,7 @@ class Texture {
   Texture& operator=(const Texture&) = delete;
 
   void Bind(int unit) const;
+  uint32_t id() const { return _texture; }
 
  private:
   uint32_t _texture = 0;

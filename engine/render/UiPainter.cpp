@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScreenRect.h"
@@ -55,6 +57,14 @@ std::vector<std::string> Wrap(ImFont* font, float size, const std::string& text,
 
 }  // namespace
 
+UiPainter::UiPainter() = default;
+UiPainter::~UiPainter() = default;
+
+void UiPainter::RegisterSprite(const std::string& name, int width, int height, const std::vector<uint8_t>& rgba) {
+  auto texture = std::make_unique<Texture>(width, height, rgba);  // checks the size
+  _sprites.insert_or_assign(name, Sprite{std::move(texture), static_cast<float>(width) / static_cast<float>(height)});
+}
+
 void UiPainter::Draw(const Scene& scene, ImFont* font) {
   ImDrawList* draw = ImGui::GetBackgroundDrawList();
   const ImVec2 framebufferScale = ImGui::GetIO().DisplayFramebufferScale;
@@ -74,9 +84,21 @@ void UiPainter::Draw(const Scene& scene, ImFont* font) {
     auto [topLeft, bottomRight] = corners(rect->pixelRect());
     bool disabled = Disabled(go);
     if (const auto* image = go.GetComponent<Image>(); image && image->enabled()) {
-      float rounding = std::min(bottomRight.x - topLeft.x, bottomRight.y - topLeft.y) * 0.18f;
       Color color = disabled ? Dimmed(image->color()) : image->color();
-      draw->AddRectFilled(topLeft, bottomRight, ToImColor(color), rounding);
+      if (image->sprite().empty()) {
+        float rounding = std::min(bottomRight.x - topLeft.x, bottomRight.y - topLeft.y) * 0.18f;
+        draw->AddRectFilled(topLeft, bottomRight, ToImColor(color), rounding);
+      } else if (auto it = _sprites.find(image->sprite()); it != _sprites.end()) {
+        // As large as fits, keeping its shape, centred.
+        float width = bottomRight.x - topLeft.x, height = bottomRight.y - topLeft.y;
+        float fitted = std::min(width, height * it->second.aspect);
+        ImVec2 size(fitted, fitted / it->second.aspect);
+        ImVec2 at((topLeft.x + bottomRight.x - size.x) / 2, (topLeft.y + bottomRight.y - size.y) / 2);
+        draw->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(it->second.texture->id())), at,
+                       {at.x + size.x, at.y + size.y}, {0, 0}, {1, 1}, ToImColor(color));
+      } else if (_reportedUnknown.insert(image->sprite()).second) {
+        Debug::LogWarning("ui: no sprite \"" + image->sprite() + "\"");
+      }
     }
     const auto* text = go.GetComponent<Text>();
     if (!text || !text->enabled() || text->text().empty()) continue;

@@ -20,7 +20,7 @@ void RegisterUiTypes() {
       .Field("text", &Text::_text)
       .Field("color", &Text::_color)
       .Field("fontSize", &Text::_fontSize);
-  registry.Register<Image, Component>("Engine.Image").Field("color", &Image::_color);
+  registry.Register<Image, Component>("Engine.Image").Field("color", &Image::_color).Field("sprite", &Image::_sprite);
 }
 
 }  // namespace engine

@@ -104,7 +104,7 @@ class CameraAspectTest : public CampaignTest, public testing::WithParamInterface
 TEST_P(CameraAspectTest, ANarrowScreenMovesTheCameraBack) {
   engine::Screen::SetResolution(GetParam().width, GetParam().height);
   Boot();
-  Vector3 expected = Vector3{-27, 24, 0} + GetParam().moved;  // the scene's camera place
+  Vector3 expected = Vector3{-38, 30, 0} + GetParam().moved;  // the scene's camera place
   Vector3 at = engine::Camera::main()->transform().localPosition();
   EXPECT_NEAR(at.x, expected.x, 1e-4f);
   EXPECT_NEAR(at.y, expected.y, 1e-4f);

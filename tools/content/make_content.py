@@ -192,6 +192,11 @@ def image(name, mn, mx, color, children=None, active=True):
     return o
 
 
+def coin_icon(mn, mx):
+    # The game draws the coin itself (the "Coin" sprite); the rectangle only places it.
+    return {"name": "CoinIcon", "components": [rect(mn, mx), comp("Engine.Image", color=[1, 1, 1, 1], sprite="Coin")]}
+
+
 def button(name, mn, mx, label, color, children=None):
     kids = [text("Label", [0, 0], [1, 1], label, 34.0)] + (children or [])
     return {"name": name, "components": [rect(mn, mx), comp("Engine.Image", color=color), comp("Engine.Button")],
@@ -220,19 +225,22 @@ def screens():
     display = [image("Match%d" % (i + 1), [0.025 + i * 0.097, 0.18], [0.025 + i * 0.097 + 0.08, 0.82],
                      [1, 1, 1, 1]) for i in range(10)]
     slides = [{"name": "Slide%d" % (i + 1), "active": False,
-               "components": [rect([0.06, 0.62], [0.94, 0.76]), comp("Engine.Image", color=dark)],
+               "components": [rect([0.04, 0.775], [0.96, 0.865]), comp("Engine.Image", color=dark)],
                "children": [text("Text", [0.04, 0.05], [0.96, 0.95], t, 28.0)]} for i, t in enumerate(TUTORIAL)]
+    # The pitch shows between the buttons (below 0.2 of the height) and the panels (above 0.77): see the camera.
     home = {"name": "HomeScreen", "components": [rect([0, 0], [1, 1])], "children": [
-        image("CoinsPanel", [0.3, 0.915], [0.7, 0.975], dark, [text("CoinsText", [0, 0], [1, 1], "0", 44.0)]),
-        image("MatchDisplay", [0.05, 0.845], [0.95, 0.905], dark, display),
-        text("MatchText", [0.3, 0.8], [0.7, 0.84], "", 28.0),
+        image("CoinsPanel", [0.3, 0.93], [0.7, 0.985], dark, [
+            text("CoinsText", [0, 0], [1, 1], "0", 44.0),
+            coin_icon([0.1, 0.15], [0.35, 0.85])]),
+        image("MatchDisplay", [0.05, 0.875], [0.95, 0.922], dark, display),
+        text("MatchText", [0.3, 0.922], [0.7, 0.93], "", 28.0),
         {"name": "Tutorial", "children": slides},
-        button("StartButton", [0.28, 0.16], [0.72, 0.235], "PLAY", green),
-        button("BuyNormalButton", [0.04, 0.035], [0.32, 0.13], "Player 10", [0.2, 0.45, 0.95, 1]),
-        button("BuyHeavyButton", [0.36, 0.035], [0.64, 0.13], "Heavy 20", [0.2, 0.45, 0.95, 1]),
-        button("BuyLightButton", [0.68, 0.035], [0.96, 0.13], "Fast 15", [0.2, 0.45, 0.95, 1],
+        button("StartButton", [0.3, 0.118], [0.7, 0.196], "PLAY", green),
+        button("BuyNormalButton", [0.04, 0.018], [0.32, 0.1], "Player 10", [0.2, 0.45, 0.95, 1]),
+        button("BuyHeavyButton", [0.36, 0.018], [0.64, 0.1], "Heavy 20", [0.2, 0.45, 0.95, 1]),
+        button("BuyLightButton", [0.68, 0.018], [0.96, 0.1], "Fast 15", [0.2, 0.45, 0.95, 1],
                [text("Price", [0, -0.3], [1, 0], "", 24.0)]),
-        image("FastLock", [0.68, 0.035], [0.96, 0.13], [0.1, 0.1, 0.12, 0.85],
+        image("FastLock", [0.68, 0.018], [0.96, 0.1], [0.1, 0.1, 0.12, 0.85],
               [text("LockText", [0, 0], [1, 1], "LOCKED", 30.0, (0.9, 0.9, 0.9, 1))]),
     ]}
     ingame = {"name": "InGameScreen", "active": False, "components": [rect([0, 0], [1, 1])], "children": [
@@ -240,12 +248,14 @@ def screens():
     win = {"name": "WinScreen", "active": False, "components": [rect([0, 0], [1, 1])], "children": [
         image("Panel", [0.1, 0.35], [0.9, 0.7], dark, [
             text("Title", [0, 0.65], [1, 0.95], "YOU WIN!", 64.0, yellow),
-            text("EarnedCoins", [0, 0.4], [1, 0.62], "+0", 48.0)]),
+            text("EarnedCoins", [0, 0.4], [1, 0.62], "+0", 48.0),
+            coin_icon([0.33, 0.42], [0.43, 0.6])]),
         button("NextMatchButton", [0.25, 0.37], [0.75, 0.46], "NEXT MATCH", green)]}
     lose = {"name": "LoseScreen", "active": False, "components": [rect([0, 0], [1, 1])], "children": [
         image("Panel", [0.1, 0.35], [0.9, 0.7], dark, [
             text("Title", [0, 0.65], [1, 0.95], "YOU LOSE", 64.0, (0.95, 0.4, 0.35, 1)),
-            text("EarnedCoins", [0, 0.4], [1, 0.62], "+0", 48.0)]),
+            text("EarnedCoins", [0, 0.4], [1, 0.62], "+0", 48.0),
+            coin_icon([0.33, 0.42], [0.43, 0.6])]),
         button("RetryButton", [0.25, 0.37], [0.75, 0.46], "RETRY", [0.9, 0.45, 0.2, 1])]}
     league = {"name": "NewLeagueScreen", "active": False, "components": [rect([0, 0], [1, 1])], "children": [
         image("Panel", [0.08, 0.33], [0.92, 0.72], dark, [
@@ -259,10 +269,11 @@ def screens():
 
 def scene():
     wall = [0.93, 0.93, 0.96]
-    post = [1, 1, 1]
     objects = []
-    objects.append({"name": "Main Camera", "tag": "MainCamera", "position": [-27.0, 24.0, 0.0],
-                    "rotation": [38.0, 90.0, 0.0],
+    # Far back and high enough that the whole pitch with both goals fits between the buttons below and the
+    # panels above, at a phone's shape (after the narrow-screen move) and on a landscape window.
+    objects.append({"name": "Main Camera", "tag": "MainCamera", "position": [-38.0, 30.0, 0.0],
+                    "rotation": [40.0, 90.0, 0.0],
                     "components": [comp("Engine.Camera", fieldOfView=52.0, nearClipPlane=0.3, farClipPlane=200.0),
                                    comp("Football.CameraController")]})
     ui = "/UI/"
@@ -334,13 +345,16 @@ def scene():
                  "components": [comp("Engine.BoxCollider")]})
     for side, team, sign in (("Ally", 0, -1), ("Enemy", 1, 1)):
         gx = sign * 15.0
+        # Frames in the team's colour and nets tinted by it, as the units are: "the red goal" is the opponent's.
+        frame = ALLY_BLUE if team == 0 else ENEMY_RED
+        net = [round(0.55 + 0.45 * v, 3) for v in frame]
         goal = {"name": side + "Goal", "position": [gx, 0, 0], "children": [
-            box("PostLeft", [0, 1.2, -3.15], [0.3, 2.4, 0.3], post),
-            box("PostRight", [0, 1.2, 3.15], [0.3, 2.4, 0.3], post),
-            box("Crossbar", [0, 2.4, 0], [0.3, 0.3, 6.6], post, obstacle=False),
-            box("Back", [sign * 2.3, 1.2, 0], [0.3, 2.4, 6.6], [0.85, 0.85, 0.9], mesh="GoalNet"),
-            box("SideLeft", [sign * 1.15, 1.2, -3.3], [2.3, 2.4, 0.3], [0.85, 0.85, 0.9], mesh="GoalNet"),
-            box("SideRight", [sign * 1.15, 1.2, 3.3], [2.3, 2.4, 0.3], [0.85, 0.85, 0.9], mesh="GoalNet"),
+            box("PostLeft", [0, 1.2, -3.15], [0.3, 2.4, 0.3], frame),
+            box("PostRight", [0, 1.2, 3.15], [0.3, 2.4, 0.3], frame),
+            box("Crossbar", [0, 2.4, 0], [0.3, 0.3, 6.6], frame, obstacle=False),
+            box("Back", [sign * 2.3, 1.2, 0], [0.3, 2.4, 6.6], net, mesh="GoalNet"),
+            box("SideLeft", [sign * 1.15, 1.2, -3.3], [2.3, 2.4, 0.3], net, mesh="GoalNet"),
+            box("SideRight", [sign * 1.15, 1.2, 3.3], [2.3, 2.4, 0.3], net, mesh="GoalNet"),
             {"name": "Roof", "position": [sign * 1.15, 2.55, 0], "scale": [2.3, 0.1, 6.6], "components": [
                 comp("Engine.BoxCollider")]},
             {"name": "Net", "layer": "Goal", "position": [sign * 1.3, 1.0, 0], "scale": [1.6, 2.0, 6.0], "components": [

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "app/football/look/CoinImage.h"
 #include "app/football/look/PitchTexture.h"
 #include "app/football/look/UnitPose.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/UiPainter.h"
 
 namespace {
 
@@ -169,7 +171,9 @@ void FootballLook::Register(engine::Renderer& renderer) {
   pitchPlane.Append(MeshData::Plane(), {}, {PitchTexture::kLength, 1, PitchTexture::kWidth});
   renderer.RegisterMesh({"Pitch", pitchPlane});
   renderer.RegisterMesh({"PitchSurround", Surround()});
-  renderer.RegisterMesh({"Ball", Ball(), true, 0.5f, -0.5f});
+  RenderMesh ball{"Ball", Ball(), true, 0.5f, -0.5f};
+  ball.showThrough = true;  // the player keeps sight of it behind the units
+  renderer.RegisterMesh(std::move(ball));
   renderer.RegisterMesh({"GoalNet", NetBox(), false, 0, 0, true, 0.3f});
   renderer.RegisterMesh({"GoalFrame", GoalFrame()});
   renderer.RegisterMesh(UnitMesh("UnitNormal", {0.42f, 1.7f, 0.5f,
@@ -184,4 +188,9 @@ void FootballLook::Register(engine::Renderer& renderer) {
                                                {{0, 0.06f}, {0.6f, 0.07f}, {0.65f, 0.25f}, {0.9f, 0.45f},
                                                 {1.0f, 0.58f}, {0.6f, 0.66f}, {0, 0.68f}},
                                                0.17f, 0.82f, false, true}));
+}
+
+void FootballLook::RegisterSprites(engine::UiPainter& painter) {
+  CoinImage coin = CoinImage::Generate();
+  painter.RegisterSprite(CoinImage::kName, coin.size, coin.size, coin.rgba);
 }

@@ -2,6 +2,7 @@
 
 namespace engine {
 class Renderer;
+class UiPainter;
 }
 
 // The game's look, registered with the renderer: the "PitchStripes" texture
@@ -16,4 +17,6 @@ class Renderer;
 class FootballLook {
  public:
   static void Register(engine::Renderer& renderer);
+  // The screen UI's pictures: the "Coin" sprite (see CoinImage).
+  static void RegisterSprites(engine::UiPainter& painter);
 };
