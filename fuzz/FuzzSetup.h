@@ -22,7 +22,10 @@ class Workspace {
     engine::Debug::SetStderrEnabled(false);
     const char* resources = std::getenv("FOOTBALL_RESOURCES");
     engine::Resources::SetRoot(resources && *resources ? resources : FOOTBALL_SOURCE_DIR "/resources");
-    std::string pattern = (std::filesystem::temp_directory_path() / "football-fuzz-XXXXXX").string();
+    // In memory where there is a tmpfs: the store syncs on every flush.
+    std::filesystem::path base = std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                                           : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "football-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     _folder = pattern;
     engine::PreferenceStore::Open(_folder);
