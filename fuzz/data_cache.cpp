@@ -63,9 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)DataCache::GetListedDictionary<Record>("record");
 
   // Each conversion rewrites the key: start each from the stored text.
-  for (auto convert : {&DataCache::ConvertIntKey, &DataCache::ConvertFloatKey, &DataCache::ConvertLongKey,
-                       &DataCache::ConvertStringKey, &DataCache::ConvertBoolKey, &DataCache::ConvertDictionaryKey,
-                       &DataCache::ConvertListKey, &DataCache::ConvertArrayKey, &DataCache::ConvertSerializableTypeKey}) {
+  for (auto convert :
+       {&DataCache::ConvertIntKey, &DataCache::ConvertFloatKey, &DataCache::ConvertLongKey,
+        &DataCache::ConvertStringKey, &DataCache::ConvertBoolKey, &DataCache::ConvertDictionaryKey,
+        &DataCache::ConvertListKey, &DataCache::ConvertArrayKey, &DataCache::ConvertSerializableTypeKey}) {
     Store(text);
     convert("record");
   }

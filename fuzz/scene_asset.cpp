@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   auto& registry = engine::TypeRegistry::Instance();
-  for (const engine::TypeInfo* type : sdk::TypesGetter::GetTypesThatImplementsInterface(*registry.Find<engine::Asset>())) {
+  const engine::TypeInfo& assetType = *registry.Find<engine::Asset>();
+  for (const engine::TypeInfo* type : sdk::TypesGetter::GetTypesThatImplementsInterface(assetType)) {
     engine::LoadContext context;
     context.file = "fuzz.json";
     auto asset = type->factory();
