@@ -131,6 +131,14 @@ TemplateRef Resources::LoadTemplate(std::string_view name) {
   return state.templates.emplace(std::string(name), loaded).first->second;
 }
 
+std::vector<TemplateRef> Resources::LoadedTemplates() {
+  ResourceState& state = State();
+  std::lock_guard lock(state.mutex);
+  std::vector<TemplateRef> loaded;
+  for (const auto& [name, loadedTemplate] : state.templates) loaded.push_back(loadedTemplate);
+  return loaded;
+}
+
 std::optional<std::string> Resources::ReadPackagedFile(std::string_view name) {
   if (!IsSafeRelative(name)) return std::nullopt;
   return ReadText(root() / "packaged" / name);

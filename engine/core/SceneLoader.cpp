@@ -23,7 +23,10 @@ struct PendingFields {
   bool rootSet = false;
 };
 
-struct Builder {
+}  // namespace
+
+// Nested in SceneLoader, so it may drive the scene's lifecycle as the loader does.
+struct SceneLoader::Builder {
   Scene& scene;
   LoadContext context;
   std::vector<PendingFields> pending;
@@ -193,8 +196,6 @@ struct Builder {
     context.root = topRoot;
   }
 };
-
-}  // namespace
 
 void SceneLoader::LoadFile(Scene& scene, const std::filesystem::path& file) {
   Load(scene, Resources::ParseFile(file), file.string());

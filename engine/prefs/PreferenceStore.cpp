@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -51,6 +52,7 @@ struct Store {
   sqlite3* db = nullptr;  // null while the values last for the run only
   Values values;
   std::map<std::string, std::optional<Value>, std::less<>> pending;  // no value: deleted
+  std::chrono::steady_clock::time_point pendingSince;  // the oldest unwritten change
 };
 
 Store& TheStore() {
@@ -135,7 +137,9 @@ std::optional<Value> ReadValue(sqlite3_stmt* statement, int column) {
   switch (sqlite3_column_type(statement, column)) {
     case SQLITE_INTEGER: {
       sqlite3_int64 i = sqlite3_column_int64(statement, column);
-      if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max()) return std::nullopt;
+      // Kept as its text rather than losing the whole store to it: the
+      // owner of the key sees a value of another type and repairs it.
+      if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max()) return std::to_string(i);
       return static_cast<int32_t>(i);
     }
     case SQLITE_FLOAT: return static_cast<float>(sqlite3_column_double(statement, column));
@@ -287,6 +291,7 @@ void FlushLocked(Store& store) {
     store.pending.clear();
   } catch (const StoreError& e) {
     sqlite3_exec(store.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    store.pendingSince = std::chrono::steady_clock::now();  // the next try waits as long again
     Debug::LogError("Preference store " + store.file.string() + ": flush failed (" + e.what() +
                     "); the changes stay pending");
   }
@@ -338,8 +343,13 @@ LockedStore Use() {
   return {std::move(lock), store};
 }
 
+void MarkPending(Store& store) {
+  if (store.pending.empty()) store.pendingSince = std::chrono::steady_clock::now();
+}
+
 void Put(std::string_view key, Value value) {
   auto [lock, store] = Use();
+  MarkPending(store);
   if (auto it = store.pending.find(key); it != store.pending.end()) {
     it->second = value;
   } else {
@@ -398,6 +408,19 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
   return Get<std::string>(key, defaultValue);
 }
 
+std::optional<std::string> PreferenceStore::GetText(std::string_view key) {
+  auto [lock, store] = Use();
+  auto it = store.values.find(key);
+  if (it == store.values.end()) return std::nullopt;
+  if (const auto* i = std::get_if<int32_t>(&it->second)) return std::to_string(*i);
+  if (const auto* f = std::get_if<float>(&it->second)) {
+    char text[32];
+    auto [end, failed] = std::to_chars(text, text + sizeof text, *f);
+    return std::string(text, end);
+  }
+  return std::get<std::string>(it->second);
+}
+
 bool PreferenceStore::HasKey(std::string_view key) {
   auto [lock, store] = Use();
   return store.values.contains(key);
@@ -407,6 +430,7 @@ void PreferenceStore::DeleteKey(std::string_view key) {
   auto [lock, store] = Use();
   auto it = store.values.find(key);
   if (it == store.values.end()) return;
+  MarkPending(store);
   store.pending.insert_or_assign(it->first, std::nullopt);
   store.values.erase(it);
 }
@@ -414,6 +438,12 @@ void PreferenceStore::DeleteKey(std::string_view key) {
 void PreferenceStore::Flush() {
   auto [lock, store] = Use();
   FlushLocked(store);
+}
+
+bool PreferenceStore::HasChangesOlderThan(std::chrono::milliseconds age) {
+  Store& store = TheStore();
+  std::lock_guard lock(store.mutex);
+  return store.db && !store.pending.empty() && std::chrono::steady_clock::now() - store.pendingSince >= age;
 }
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,12 +47,21 @@ class PreferenceStore {
   static float GetFloat(std::string_view key, float defaultValue = 0.0f);
   static std::string GetString(std::string_view key, std::string_view defaultValue = {});
 
+  // The stored value as text whatever its type (a float in its shortest
+  // exact form), or nothing when the key is absent.
+  static std::optional<std::string> GetText(std::string_view key);
+
   static bool HasKey(std::string_view key);
   static void DeleteKey(std::string_view key);
 
   // Writes every change since the last flush. A failed write is logged and
   // its changes stay pending for the next flush.
   static void Flush();
+
+  // Whether a change has waited at least `age` for a store file to take it
+  // (after a failed write, `age` counts from that attempt). The frame loop
+  // flushes on this, so a killed process loses at most about that much.
+  static bool HasChangesOlderThan(std::chrono::milliseconds age);
 };
 
 }  // namespace engine

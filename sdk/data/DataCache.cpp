@@ -12,7 +12,9 @@
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/StaticState.h"
 #include "sdk/console/ShellLog.h"
+#include "sdk/data/DataCacheAutosave.h"
 #include "sdk/services/MainThreadExecutor.h"
 #include "sdk/services/TypesGetter.h"
 
@@ -27,6 +29,7 @@ const bool g_startupRegistered = [] {
   engine::Engine::AddStartupHook(engine::StartupPhase::AfterSceneLoad, [] { DataCache::Init(); });
   return true;
 }();
+const bool g_resetRegistered = engine::StaticState::AddResetForTests(&DataCache::ResetForTests);
 
 std::string Quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
 
@@ -47,6 +50,20 @@ std::string KeysToRemoveText() { return _keysToRemove ? _keysToRemove->ToString(
 
 }  // namespace
 
+void DataCache::ResetForTests() {
+  IsDebugging = false;
+  _isInitialized = false;
+  updatedKeysList = false;
+  dataCacheKeysList.reset();
+  cache.clear();
+  if (_focusListener) engine::Application::RemoveListener(_focusListener);
+  _focusListener = 0;
+  std::lock_guard guard(_recordsLock);
+  _keysToRemove.reset();
+  _cacheData.clear();
+  IsInitiliazed = false;
+}
+
 bool DataCache::IsInitialized() { return _isInitialized; }
 
 void DataCache::Init() {
@@ -63,6 +80,7 @@ void DataCache::Init() {
   _focusListener = engine::Application::AddFocusListener([](bool hasFocus) {
     if (!hasFocus) SaveOnUnfocus();
   });
+  if (engine::Engine::HasCurrent()) engine::Engine::Current().GetModule<DataCacheAutosave>();
   _isInitialized = true;
   if (IsDebugging) engine::Debug::Log("DataCache Initialized!");
 }
@@ -520,19 +538,6 @@ void DataCache::RemoveAll(std::optional<ENVIRONMENT> environment) {
 void DataCache::ClearLists() {
   std::lock_guard guard(_recordsLock);
   _cacheData.clear();
-}
-
-void DataCache::ResetForTests() {
-  if (_focusListener) engine::Application::RemoveListener(_focusListener);
-  _focusListener = 0;
-  _isInitialized = false;
-  updatedKeysList = false;
-  dataCacheKeysList.reset();
-  cache.clear();
-  std::lock_guard guard(_recordsLock);
-  _keysToRemove.reset();
-  _cacheData.clear();
-  IsInitiliazed = false;
 }
 
 void DataCache::ConvertIntKey(std::string_view key) { SetInt(key, GetValue(key, {}).AsInt()); }

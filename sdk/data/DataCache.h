@@ -34,8 +34,9 @@ namespace sdk {
 // getters, optionally with an expiry. The store key is the caller's key. Each
 // key written is remembered in a saved key list ("DataCache_Keys") so that
 // DeleteDataCache can erase them all. Writes reach the store at once and the
-// disk when the app loses focus (SaveOnUnfocus), or on Save, StoreData and
-// DeleteDataCache. Typed writes need the start-up step, which the engine runs
+// disk when the app loses focus (SaveOnUnfocus), on Save, StoreData and
+// DeleteDataCache, and on their own within a second (DataCacheAutosave).
+// Typed writes need the start-up step, which the engine runs
 // after loading the scene and before the first frame.
 //
 // Stored forms: SetBool writes the integer 1 or 0; SetLong its decimal text;
@@ -65,6 +66,9 @@ class DataCache {
   // The start-up step: empties the in-memory copies, reads the saved key list
   // and saves on every loss of focus.
   static void Init();
+  // Back to before the start-up step, with no records held and debugging off
+  // (see engine::StaticState).
+  static void ResetForTests();
 
   static void SetInt(std::string_view key, int value);
   static void SetFloat(std::string_view key, float value);
@@ -272,10 +276,6 @@ class DataCache {
   static void RemoveAll(std::optional<ENVIRONMENT> environment = std::nullopt);
   // Forgets the in-memory records; the store keeps them.
   static void ClearLists();
-  // Forgets everything held in memory, the start-up step included, as at
-  // launch; the store keeps its values. For tests, which run many launches in
-  // one process.
-  static void ResetForTests();
 
   // Rewrite a record's value into the typed form under the same key, for a
   // game's own migrations; the record must exist. The list, array and
