@@ -78,7 +78,9 @@ struct SceneLoader::Builder {
   GameObject& Create(const platform::Json& description, Transform* parent) {
     if (!description.is_object()) context.Fail("an object description");
     if (const platform::Json* name = Member(description, "template")) return CreateFromTemplate(*name, description, parent);
-    if (objectDepth >= kMaxObjectDepth) context.Fail("objects nested less than " + std::to_string(kMaxObjectDepth) + " deep");
+    if (objectDepth >= kMaxObjectDepth) {
+      context.Fail("objects nested less than " + std::to_string(kMaxObjectDepth) + " deep");
+    }
     if (++objectCount > kMaxObjects) context.Fail("at most " + std::to_string(kMaxObjects) + " objects in one load");
     GameObject& go = scene.CreateGameObject("GameObject", parent);
     if (parent == topParent) roots.push_back(&go);

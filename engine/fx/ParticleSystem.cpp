@@ -19,7 +19,8 @@ void ParticleSystem::Play() {
   Vector3 origin = transform().position();
   Quaternion rotation = transform().rotation();
   float minCos = std::cos(std::clamp(_spreadAngle, 0.0f, 180.0f) * kDegToRad);
-  int count = std::min(_burstCount, _maxParticles - static_cast<int>(_particles.size()));
+  int room = std::clamp(_maxParticles, 0, MaxParticles) - static_cast<int>(_particles.size());
+  int count = std::min(_burstCount, room);
   for (int i = 0; i < count; ++i) {
     // Uniform over the cap of the unit sphere around forward (+z).
     float cosTheta = Random::Range(minCos, 1.0f);

@@ -18,6 +18,10 @@ namespace engine {
 // not play.
 class ParticleSystem : public Component {
  public:
+  // The cap whatever the data asks: a count from a file must not make a burst
+  // run for minutes.
+  static constexpr int MaxParticles = 10000;
+
   void Play();
   // Ends the effect at once: its particles vanish.
   void Stop() { _particles.clear(); }

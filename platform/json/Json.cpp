@@ -6,6 +6,7 @@
 namespace platform {
 namespace {
 
+
 // Builds the tree with the library's own builder while it counts the depth
 // and keeps the path of the value being read, for the error message.
 class DepthLimitedBuilder {
@@ -32,7 +33,8 @@ class DepthLimitedBuilder {
   bool start_array(std::size_t size) { return Open(true) && _builder.start_array(size); }
   bool end_array() { return Close() && _builder.end_array(); }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
-    _error = error.what();
+    // The message quotes what was read last, which may be a whole long string.
+    _error = CutForMessage(error.what());
     _errorPath = Path();
     return false;
   }
@@ -82,6 +84,12 @@ class DepthLimitedBuilder {
 };
 
 }  // namespace
+
+std::string CutForMessage(std::string text, size_t length) {
+  if (text.size() <= length) return text;
+  while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;  // not inside a character
+  return text.substr(0, length) + "...";
+}
 
 Json ParseJson(std::string_view text) {
   Json json;

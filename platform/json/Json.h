@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -20,5 +22,9 @@ constexpr int MaxJsonDepth = 256;
 // library's own exceptions) for bad text, numbers out of range and nesting
 // deeper than MaxJsonDepth.
 Json ParseJson(std::string_view text);
+
+// The start of outside text for an error message: at most `length` bytes,
+// cut between characters, with "..." where it was cut.
+std::string CutForMessage(std::string text, size_t length = 200);
 
 }  // namespace platform

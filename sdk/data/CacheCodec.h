@@ -42,22 +42,18 @@ inline platform::Json FloatJson(float value) {
 // What an error message shows of a stored value: its start only, as the
 // value may be large.
 inline std::string Shown(const platform::Json& json) {
-  size_t cut = 64;
-  std::string text = json.dump(-1, ' ', false, platform::Json::error_handler_t::replace);
-  if (text.size() <= cut) return text;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
-  return text.substr(0, cut) + "...";
+  return platform::CutForMessage(json.dump(-1, ' ', false, platform::Json::error_handler_t::replace), 64);
 }
 
 inline double ReadNumber(const platform::Json& json) {
   if (json.is_null()) return std::numeric_limits<double>::quiet_NaN();
-  if (!json.is_number()) throw std::invalid_argument("expected a number, found " + cache_codec_detail::Shown(json));
+  if (!json.is_number()) throw std::invalid_argument("expected a number, found " + Shown(json));
   return json.get<double>();
 }
 
 inline float Member(const platform::Json& json, const char* name) {
   if (!json.is_object() || !json.contains(name)) {
-    throw std::invalid_argument(std::string("expected an object with a member \"") + name + "\", found " + cache_codec_detail::Shown(json));
+    throw std::invalid_argument(std::string("expected an object with a member \"") + name + "\", found " + Shown(json));
   }
   return static_cast<float>(ReadNumber(json[name]));
 }
@@ -74,7 +70,9 @@ template <>
 struct CacheCodec<bool> {
   static platform::Json Write(bool value) { return value; }
   static bool Read(const platform::Json& json) {
-    if (!json.is_boolean()) throw std::invalid_argument("expected true or false, found " + cache_codec_detail::Shown(json));
+    if (!json.is_boolean()) {
+      throw std::invalid_argument("expected true or false, found " + cache_codec_detail::Shown(json));
+    }
     return json.get<bool>();
   }
 };

@@ -52,7 +52,8 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
 // bounds, looped for ever or decoded to hundreds of megabytes.
 TEST(Texture2DTest, OtherFormatsAndOversizedPngHeadersAreRefused) {
   std::vector<std::vector<uint8_t>> cases;
-  for (const char* name : {"texture-jpeg-dht-oob.jpg", "texture-hdr-rle-infinite-loop.hdr", "texture-tga-18b-slow.bin"}) {
+  for (const char* name :
+       {"texture-jpeg-dht-oob.jpg", "texture-hdr-rle-infinite-loop.hdr", "texture-tga-18b-slow.bin"}) {
     cases.push_back(ReadFile(std::string(FOOTBALL_SOURCE_DIR "/fuzz/regressions/texture/") + name));
     ASSERT_FALSE(cases.back().empty()) << name;
   }

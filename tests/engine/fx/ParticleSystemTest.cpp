@@ -78,3 +78,30 @@ TEST_F(ParticleSystemTest, TheSameSeedGivesTheSameParticles) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts from a file are capped: a burst of two billion would run for minutes.
+TEST_F(ParticleSystemTest, HugeCountsFromDataAreCapped) {
+  struct Case {
+    const char* fields;
+    size_t particles;
+  };
+  const Case cases[] = {
+      {R"({"burstCount": 2000000000, "maxParticles": 2000000000})", ParticleSystem::MaxParticles},
+      {R"({"burstCount": 2000000000, "maxParticles": -2147483648})", 0},
+      {R"({"burstCount": -5})", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields);
+    SceneLoader::Load(scene(), platform::Json::parse(std::string(R"({"objects": [{"name": "Burst", "components": [
+      {"type": "Engine.ParticleSystem", "fields": )") + c.fields + "}]}]}"), "burst.json");
+    ParticleSystem* burst = scene().Find("Burst")->GetComponent<ParticleSystem>();
+    burst->Play();
+    EXPECT_EQ(burst->particles().size(), c.particles);
+    Object::Destroy(burst->gameObject());
+    Step();
+  }
+}
+
+}  // namespace

@@ -258,7 +258,8 @@ TEST_F(PreferenceStoreTest, AStoreOfANewerVersionStopsTheOpenAndIsLeftAlone) {
   PreferenceStore::Close();
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
-  EXPECT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA user_version=2", nullptr, nullptr, nullptr), SQLITE_OK);
+  const char* newer = "PRAGMA journal_mode=DELETE; PRAGMA user_version=2";
+  EXPECT_EQ(sqlite3_exec(db, newer, nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
   const std::string before = ReadFile(file());
 

@@ -29,6 +29,18 @@ TEST(Base64Test, AllByteValuesRoundTrip) {
   EXPECT_EQ(Base64::Decode(Base64::Encode(bytes)), bytes);
 }
 
+// Other encoders leave bits set after the last byte; stored texts they wrote
+// stay readable, and what is written again is the canonical text.
+TEST(Base64Test, TrailingBitsAreAcceptedAndWrittenCanonically) {
+  const std::pair<std::string, std::string> cases[] = {{"SSrSrr==", "SSrSrg=="}, {"Zh==", "Zg=="}, {"Zm9=", "Zm8="}};
+  for (const auto& [loose, canonical] : cases) {
+    auto bytes = Base64::Decode(loose);
+    ASSERT_TRUE(bytes) << loose;
+    EXPECT_EQ(Base64::Decode(canonical), bytes) << loose;
+    EXPECT_EQ(Base64::Encode(*bytes), canonical) << loose;
+  }
+}
+
 TEST(Base64Test, InvalidTextIsAbsent) {
   for (const std::string text : {"Zg", "Zg=", "Zm9vY", "Zm9v\n", " Zm9v", "Zm!v", "Z=g=", "Zg==Zm8=", "====", "A==="}) {
     EXPECT_FALSE(Base64::Decode(text)) << text;

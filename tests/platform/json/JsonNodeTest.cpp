@@ -140,6 +140,12 @@ TEST(JsonNodeTest, HostileTextIsAParseErrorWithWhereItStopped) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }
+  try {
+    JsonNode::Parse("[\"" + std::string(100000, 'x') + "\\q\"]");
+    ADD_FAILURE() << "parsed a bad escape";
+  } catch (const JsonParseError& e) {
+    EXPECT_LT(std::string(e.what()).size(), 300u) << "the message quotes the start of the text only";
+  }
   std::string deepest(JsonNode::MaxDepth, '[');
   deepest += std::string(JsonNode::MaxDepth, ']');
   EXPECT_EQ(JsonNode::Parse(deepest).ToString(), deepest);
