@@ -67,7 +67,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   Scene& scene = _gameObject->scene();
   scene.Unlink(*this);
   _parent = parent;
-  ++_arrangementVersion;
+  HierarchyChanged();
   scene.Link(*this, -1);
   if (worldPositionStays) {
     SetPosition(worldPosition);

@@ -37,7 +37,7 @@ class Transform {
   Vector3 localScale() const { return _localScale; }
   void SetLocalScale(const Vector3& scale) {
     _localScale = scale;
-    ++_arrangementVersion;
+    HierarchyChanged();
   }
 
   Vector3 position() const;
@@ -76,10 +76,11 @@ class Transform {
   Transform* Find(std::string_view path) const;
   bool IsChildOf(const Transform& ancestor) const;
 
-  // Changes whenever any transform changes what places objects relative to
-  // one another: a scale, a parent, or the local pose of a child. Moving a
-  // root object leaves it alone, so whoever caches shapes laid out by a
-  // hierarchy (the physics world) rechecks them only when it moves.
+  // Counters for whoever caches shapes laid out by a hierarchy (the physics
+  // world), so it rechecks them only when they may have changed.
+  // hierarchyVersion changes with any scale or parent; arrangementVersion
+  // also with the local pose of any child. Moving a root changes neither.
+  static uint64_t hierarchyVersion() { return _hierarchyVersion; }
   static uint64_t arrangementVersion() { return _arrangementVersion; }
 
  private:
@@ -88,8 +89,14 @@ class Transform {
   void ChildMoved() {
     if (_parent) ++_arrangementVersion;
   }
+  static void HierarchyChanged() {
+    ++_hierarchyVersion;
+    ++_arrangementVersion;
+  }
 
-  static inline uint64_t _arrangementVersion = 0;  // main thread only
+  // Main thread only.
+  static inline uint64_t _hierarchyVersion = 0;
+  static inline uint64_t _arrangementVersion = 0;
 
   GameObject* _gameObject;
   Transform* _parent = nullptr;

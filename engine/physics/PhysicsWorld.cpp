@@ -100,6 +100,7 @@ struct PhysicsWorld::Body {
   std::vector<Collider*> colliders;
   std::vector<Child> layout;  // as built into `compound`
   bool layoutStale = false;   // a collider's own size or centre changed
+  bool flat = true;           // every collider sits on the origin's own object
   btCompoundShape compound;
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::unique_ptr<btCollisionObject> object;
@@ -239,6 +240,8 @@ void PhysicsWorld::RebuildShape(Body& body) {
   while (body.compound.getNumChildShapes() > 0) body.compound.removeChildShapeByIndex(body.compound.getNumChildShapes() - 1);
   body.shapes.clear();
   body.layout = body.CurrentLayout();
+  body.flat = std::all_of(body.colliders.begin(), body.colliders.end(),
+                          [&](const Collider* c) { return &c->transform() == &body.origin(); });
   for (const Child& child : body.layout) {
     body.shapes.push_back(MakeShape(child.shape));
     body.compound.addChildShape(ToBullet(child.position, child.rotation), body.shapes.back().get());
@@ -368,9 +371,12 @@ void PhysicsWorld::DropContactsOf(const Collider& collider) {
 }
 
 void PhysicsWorld::SyncFromTransforms() {
-  // Layouts depend on scales, parents and child poses only: skip them while
-  // none of those changed, so steps and ray casts just check poses.
+  // A layout depends on scales and parents, and on child poses when a
+  // collider sits below the body's object: skip it while none of those
+  // changed, so steps and ray casts just check poses.
+  const bool hierarchyChanged = Transform::hierarchyVersion() != _hierarchySeen;
   const bool arrangementChanged = Transform::arrangementVersion() != _arrangementSeen;
+  _hierarchySeen = Transform::hierarchyVersion();
   _arrangementSeen = Transform::arrangementVersion();
   for (auto& owned : _bodies) {
     Body& body = *owned;
@@ -390,7 +396,7 @@ void PhysicsWorld::SyncFromTransforms() {
       body.position = position;
       body.rotation = rotation;
     }
-    if (!arrangementChanged && !body.layoutStale) continue;
+    if (!body.layoutStale && !hierarchyChanged && !(arrangementChanged && !body.flat)) continue;
     body.layoutStale = false;
     if (body.LayoutChanged(body.CurrentLayout())) RebuildShape(body);
   }
