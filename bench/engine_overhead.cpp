@@ -244,8 +244,8 @@ void BM_PhysicsAndNavigation5v5EngineVersusBareLibraries(benchmark::State& state
   engine::Debug::SetStderrEnabled(false);
   engine::Resources::SetRoot(FOOTBALL_SOURCE_DIR "/resources");
   const float fixedStep = engine::Time::fixedDeltaTime();
-  double engineSeconds = 0;
-  double bareSeconds = 0;
+  double engineSeconds[2] = {0, 0};  // physics, navigation
+  double bareSeconds[2] = {0, 0};
   uint32_t seed = 1;
   for (auto _ : state) {
     auto lab = PlayedMatch(seed);
@@ -255,40 +255,50 @@ void BM_PhysicsAndNavigation5v5EngineVersusBareLibraries(benchmark::State& state
     auto& physics = engine.GetModule<engine::PhysicsWorld>();
     auto& navigation = engine.GetModule<engine::NavWorld>();
 
+    // Each side's physics and navigation, timed apart.
+    double engineRound[2] = {0, 0};
+    double bareRound[2] = {0, 0};
     auto runEngine = [&] {
       for (int i = 0; i < kFramesPerRound; ++i) {
-        physics.FixedStep(fixedStep);
-        navigation.Update(kFrame);
+        engineRound[0] += Seconds([&] { physics.FixedStep(fixedStep); });
+        engineRound[1] += Seconds([&] { navigation.Update(kFrame); });
       }
     };
     auto runBare = [&] {
       for (int i = 0; i < kFramesPerRound; ++i) {
-        bullet.Step(fixedStep);
-        detour.Update(kFrame);
-        for (auto& [body, agent] : bullet.driven) {
-          body->setWorldTransform(ToBullet(detour.PositionOf(*agent), FromBullet(body->getWorldTransform().getRotation())));
-        }
+        bareRound[0] += Seconds([&] { bullet.Step(fixedStep); });
+        bareRound[1] += Seconds([&] {
+          detour.Update(kFrame);
+          for (auto& [body, agent] : bullet.driven) {
+            body->setWorldTransform(
+                ToBullet(detour.PositionOf(*agent), FromBullet(body->getWorldTransform().getRotation())));
+          }
+        });
       }
     };
     // Alternate which runs first, so neither always meets warm caches.
-    double engineRound = 0;
-    double bareRound = 0;
     if (seed % 2) {
-      engineRound = Seconds(runEngine);
-      bareRound = Seconds(runBare);
+      runEngine();
+      runBare();
     } else {
-      bareRound = Seconds(runBare);
-      engineRound = Seconds(runEngine);
+      runBare();
+      runEngine();
     }
-    engineSeconds += engineRound;
-    bareSeconds += bareRound;
-    state.SetIterationTime(engineRound);
+    for (int part = 0; part < 2; ++part) {
+      engineSeconds[part] += engineRound[part];
+      bareSeconds[part] += bareRound[part];
+    }
+    state.SetIterationTime(engineRound[0] + engineRound[1]);
     ++seed;
   }
   const double frames = static_cast<double>(state.iterations()) * kFramesPerRound;
-  state.counters["engine_us"] = 1e6 * engineSeconds / frames;
-  state.counters["bare_us"] = 1e6 * bareSeconds / frames;
-  state.counters["ratio"] = engineSeconds / bareSeconds;
+  const double engineTotal = engineSeconds[0] + engineSeconds[1];
+  const double bareTotal = bareSeconds[0] + bareSeconds[1];
+  state.counters["engine_us"] = 1e6 * engineTotal / frames;
+  state.counters["bare_us"] = 1e6 * bareTotal / frames;
+  state.counters["ratio"] = engineTotal / bareTotal;
+  state.counters["physics_ratio"] = engineSeconds[0] / bareSeconds[0];
+  state.counters["nav_ratio"] = engineSeconds[1] / bareSeconds[1];
 }
 BENCHMARK(BM_PhysicsAndNavigation5v5EngineVersusBareLibraries)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 

@@ -36,17 +36,54 @@ Vector3 Transform::lossyScale() const {
   return _parent ? Vector3::Scale(_parent->lossyScale(), _localScale) : _localScale;
 }
 
+// One walk from the root down; reading position, rotation and scale apart
+// would walk the parents once for each of them, at every level.
+void Transform::WorldPose(Vector3& position, Quaternion& rotation, Vector3& scale) const {
+  if (!_parent) {
+    position = _localPosition;
+    rotation = _localRotation;
+    scale = _localScale;
+    return;
+  }
+  Vector3 parentScale;
+  _parent->WorldPose(position, rotation, parentScale);
+  position = position + rotation * Vector3::Scale(parentScale, _localPosition);
+  rotation = (rotation * _localRotation).normalized();
+  scale = Vector3::Scale(parentScale, _localScale);
+}
+
+void Transform::GetPositionAndRotation(Vector3& position, Quaternion& rotation) const {
+  Vector3 scale;
+  WorldPose(position, rotation, scale);
+}
+
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
-  SetPosition(position);
-  SetRotation(rotation);
+  if (!_parent) {
+    _localPosition = position;
+    _localRotation = rotation.normalized();
+    return;
+  }
+  Vector3 parentPosition, parentScale;
+  Quaternion parentRotation;
+  _parent->WorldPose(parentPosition, parentRotation, parentScale);
+  const Quaternion inverse = parentRotation.inverse();
+  _localPosition = SafeDivide(inverse * (position - parentPosition), parentScale);
+  _localRotation = (inverse * rotation).normalized();
+  ChildMoved();
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
-  return position() + rotation() * Vector3::Scale(lossyScale(), local);
+  Vector3 position, scale;
+  Quaternion rotation;
+  WorldPose(position, rotation, scale);
+  return position + rotation * Vector3::Scale(scale, local);
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
-  return SafeDivide(rotation().inverse() * (world - position()), lossyScale());
+  Vector3 position, scale;
+  Quaternion rotation;
+  WorldPose(position, rotation, scale);
+  return SafeDivide(rotation.inverse() * (world - position), scale);
 }
 
 void Transform::LookAt(const Vector3& worldTarget, const Vector3& up) {

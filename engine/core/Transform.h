@@ -47,6 +47,9 @@ class Transform {
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
   void SetEulerAngles(const Vector3& degrees) { SetRotation(Quaternion::Euler(degrees)); }
   Vector3 lossyScale() const;
+  // Both in one walk up the parents, where reading or setting each alone
+  // walks them again; the results are the same.
+  void GetPositionAndRotation(Vector3& position, Quaternion& rotation) const;
   void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
 
   Vector3 forward() const { return rotation() * Vector3::forward(); }
@@ -86,6 +89,7 @@ class Transform {
  private:
   friend class Scene;
 
+  void WorldPose(Vector3& position, Quaternion& rotation, Vector3& scale) const;
   void ChildMoved() {
     if (_parent) ++_arrangementVersion;
   }

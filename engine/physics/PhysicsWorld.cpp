@@ -381,9 +381,9 @@ void PhysicsWorld::SyncFromTransforms() {
   for (auto& owned : _bodies) {
     Body& body = *owned;
     if (body.colliders.empty() && !body.rigidbody) continue;
-    const Transform& origin = body.origin();
-    Vector3 position = origin.position();
-    Quaternion rotation = origin.rotation();
+    Vector3 position;
+    Quaternion rotation;
+    body.origin().GetPositionAndRotation(position, rotation);
     if (!Near(position, body.position) || !Near(rotation, body.rotation)) {
       body.object->setWorldTransform(ToBullet(position, rotation));
       if (body.isDynamic()) {
