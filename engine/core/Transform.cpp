@@ -20,7 +20,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(const Vector3& position) {
   _localPosition = _parent ? _parent->InverseTransformPoint(position) : position;
-  ChildMoved();
+  LocalChanged();
 }
 
 Quaternion Transform::rotation() const {
@@ -29,7 +29,7 @@ Quaternion Transform::rotation() const {
 
 void Transform::SetRotation(const Quaternion& rotation) {
   _localRotation = _parent ? (_parent->rotation().inverse() * rotation).normalized() : rotation.normalized();
-  ChildMoved();
+  LocalChanged();
 }
 
 Vector3 Transform::lossyScale() const {
@@ -52,6 +52,12 @@ void Transform::WorldPose(Vector3& position, Quaternion& rotation, Vector3& scal
   scale = Vector3::Scale(parentScale, _localScale);
 }
 
+uint64_t Transform::poseVersion() const {
+  uint64_t version = 0;
+  for (const Transform* t = this; t; t = t->_parent) version += t->_localVersion;
+  return version;
+}
+
 void Transform::GetPositionAndRotation(Vector3& position, Quaternion& rotation) const {
   Vector3 scale;
   WorldPose(position, rotation, scale);
@@ -61,6 +67,7 @@ void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion
   if (!_parent) {
     _localPosition = position;
     _localRotation = rotation.normalized();
+    LocalChanged();
     return;
   }
   Vector3 parentPosition, parentScale;
@@ -69,7 +76,7 @@ void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion
   const Quaternion inverse = parentRotation.inverse();
   _localPosition = SafeDivide(inverse * (position - parentPosition), parentScale);
   _localRotation = (inverse * rotation).normalized();
-  ChildMoved();
+  LocalChanged();
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
@@ -104,6 +111,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   Scene& scene = _gameObject->scene();
   scene.Unlink(*this);
   _parent = parent;
+  ++_localVersion;
   HierarchyChanged();
   scene.Link(*this, -1);
   if (worldPositionStays) {

@@ -25,18 +25,19 @@ class Transform {
   Vector3 localPosition() const { return _localPosition; }
   void SetLocalPosition(const Vector3& position) {
     _localPosition = position;
-    ChildMoved();
+    LocalChanged();
   }
   Quaternion localRotation() const { return _localRotation; }
   void SetLocalRotation(const Quaternion& rotation) {
     _localRotation = rotation.normalized();
-    ChildMoved();
+    LocalChanged();
   }
   Vector3 localEulerAngles() const { return _localRotation.eulerAngles(); }
   void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
   Vector3 localScale() const { return _localScale; }
   void SetLocalScale(const Vector3& scale) {
     _localScale = scale;
+    ++_localVersion;
     HierarchyChanged();
   }
 
@@ -85,12 +86,17 @@ class Transform {
   // also with the local pose of any child. Moving a root changes neither.
   static uint64_t hierarchyVersion() { return _hierarchyVersion; }
   static uint64_t arrangementVersion() { return _arrangementVersion; }
+  // Changes whenever a local value of this transform or of a parent does,
+  // so the world pose stays as it was while it stays: far cheaper to read
+  // than the pose. (Parents change only with hierarchyVersion.)
+  uint64_t poseVersion() const;
 
  private:
   friend class Scene;
 
   void WorldPose(Vector3& position, Quaternion& rotation, Vector3& scale) const;
-  void ChildMoved() {
+  void LocalChanged() {
+    ++_localVersion;
     if (_parent) ++_arrangementVersion;
   }
   static void HierarchyChanged() {
@@ -108,6 +114,7 @@ class Transform {
   Vector3 _localPosition;
   Quaternion _localRotation;
   Vector3 _localScale = Vector3::one();
+  uint64_t _localVersion = 0;
 };
 
 }  // namespace engine

@@ -106,6 +106,7 @@ struct PhysicsWorld::Body {
   std::unique_ptr<btCollisionObject> object;
   Vector3 position;  // the pose the world last took from or gave to the transform
   Quaternion rotation;
+  uint64_t poseVersion = 0;  // the origin's Transform::poseVersion() then
 
   Transform& origin() const { return rigidbody ? rigidbody->transform() : colliders.front()->transform(); }
   bool isDynamic() const { return rigidbody && !rigidbody->isKinematic(); }
@@ -246,6 +247,11 @@ void PhysicsWorld::RebuildShape(Body& body) {
     body.shapes.push_back(MakeShape(child.shape));
     body.compound.addChildShape(ToBullet(child.position, child.rotation), body.shapes.back().get());
   }
+  // A lone shape on the body's origin is the body's shape itself: Bullet
+  // meets a compound with more work on every contact.
+  const bool lone = body.layout.size() == 1 && body.layout.front().position == Vector3::zero() &&
+                    body.layout.front().rotation == Quaternion::identity();
+  body.object->setCollisionShape(lone ? body.shapes.front().get() : static_cast<btCollisionShape*>(&body.compound));
   if (body.object->getBroadphaseHandle()) {
     // Cached contact algorithms know the old children.
     _world->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(body.object->getBroadphaseHandle(),
@@ -373,7 +379,8 @@ void PhysicsWorld::DropContactsOf(const Collider& collider) {
 void PhysicsWorld::SyncFromTransforms() {
   // A layout depends on scales and parents, and on child poses when a
   // collider sits below the body's object: skip it while none of those
-  // changed, so steps and ray casts just check poses.
+  // changed, so steps and ray casts just check poses, and a pose only when
+  // its transform or a parent changed.
   const bool hierarchyChanged = Transform::hierarchyVersion() != _hierarchySeen;
   const bool arrangementChanged = Transform::arrangementVersion() != _arrangementSeen;
   _hierarchySeen = Transform::hierarchyVersion();
@@ -381,20 +388,25 @@ void PhysicsWorld::SyncFromTransforms() {
   for (auto& owned : _bodies) {
     Body& body = *owned;
     if (body.colliders.empty() && !body.rigidbody) continue;
-    Vector3 position;
-    Quaternion rotation;
-    body.origin().GetPositionAndRotation(position, rotation);
-    if (!Near(position, body.position) || !Near(rotation, body.rotation)) {
-      body.object->setWorldTransform(ToBullet(position, rotation));
-      if (body.isDynamic()) {
-        // Moved by code: a teleport, not a sweep.
-        auto* rb = btRigidBody::upcast(body.object.get());
-        rb->setInterpolationWorldTransform(rb->getWorldTransform());
-        rb->activate(true);
+    const Transform& origin = body.origin();
+    const uint64_t poseVersion = origin.poseVersion();
+    if (hierarchyChanged || poseVersion != body.poseVersion) {
+      body.poseVersion = poseVersion;
+      Vector3 position;
+      Quaternion rotation;
+      origin.GetPositionAndRotation(position, rotation);
+      if (!Near(position, body.position) || !Near(rotation, body.rotation)) {
+        body.object->setWorldTransform(ToBullet(position, rotation));
+        if (body.isDynamic()) {
+          // Moved by code: a teleport, not a sweep.
+          auto* rb = btRigidBody::upcast(body.object.get());
+          rb->setInterpolationWorldTransform(rb->getWorldTransform());
+          rb->activate(true);
+        }
+        _world->updateSingleAabb(body.object.get());
+        body.position = position;
+        body.rotation = rotation;
       }
-      _world->updateSingleAabb(body.object.get());
-      body.position = position;
-      body.rotation = rotation;
     }
     if (!body.layoutStale && !hierarchyChanged && !(arrangementChanged && !body.flat)) continue;
     body.layoutStale = false;
@@ -410,6 +422,7 @@ void PhysicsWorld::WriteBackPoses() {
     body.position = FromBullet(pose.getOrigin());
     body.rotation = FromBullet(pose.getRotation());
     body.origin().SetPositionAndRotation(body.position, body.rotation);
+    body.poseVersion = body.origin().poseVersion();  // the world's own write
   }
 }
 

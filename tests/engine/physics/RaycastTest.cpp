@@ -74,8 +74,9 @@ TEST_F(RaycastTest, ARayFindsBodiesWhereTheirTransformsAreNowAndTheirRigidbody) 
   EXPECT_EQ(hit->rigidbody(), &body);
 }
 
-// The world keeps body shapes between calls; each change that lays a shape
-// out anew must reach the next ray cast, after one that saw the old shape.
+// The world keeps body shapes and poses between calls; each change that moves
+// or lays out a shape anew must reach the next ray cast, after one that saw
+// the old shape.
 // A unit under a team object, its sphere on itself or on a child "Arm".
 TEST_F(RaycastTest, ARayCastSeesAShapeChangedSinceTheLastOne) {
   struct Case {
@@ -88,6 +89,7 @@ TEST_F(RaycastTest, ARayCastSeesAShapeChangedSinceTheLastOne) {
   const Case cases[] = {
       {"radius", false, [](GameObject&, GameObject&, SphereCollider& s) { s.SetRadius(1); }, 0, 4},
       {"centre", false, [](GameObject&, GameObject&, SphereCollider& s) { s.SetCenter({2, 0, 0}); }, 2, 4.5f},
+      {"team moved", false, [](GameObject& t, GameObject&, SphereCollider&) { t.transform().SetPosition({2, 0, 0}); }, 2, 4.5f},
       {"team scale", false, [](GameObject& t, GameObject&, SphereCollider&) { t.transform().SetLocalScale({2, 2, 2}); }, 0, 9},
       {"arm pose", true,
        [](GameObject&, GameObject&, SphereCollider& s) { s.transform().SetLocalPosition({2, 0, 0}); }, 2, 4.5f},
