@@ -8,4 +8,10 @@ find_package(CURL REQUIRED)
 find_package(OpenSSL 3 REQUIRED)
 find_package(Recast REQUIRED)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
-pkg_check_modules(STB REQUIRED IMPORTED_TARGET GLOBAL stb)
+# stb's headers only: engine/core builds the image codec itself, PNG alone
+# (the packaged library decodes every format, with faults in some).
+find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
+if(NOT TARGET Stb::Headers)
+  add_library(Stb::Headers INTERFACE IMPORTED GLOBAL)
+  target_include_directories(Stb::Headers INTERFACE ${STB_INCLUDE_DIR})
+endif()

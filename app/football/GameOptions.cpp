@@ -33,12 +33,17 @@ engine::InstallMode InstallModeNamed(const std::string& name) {
 
 GameOptions GameOptions::Parse(const std::vector<std::string>& args) {
   GameOptions options;
+  std::string windowFlag;  // the first flag given that needs the window
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
     auto value = [&]() -> const std::string& {
       if (i + 1 >= args.size()) throw std::invalid_argument(flag + " needs a value");
       return args[++i];
     };
+    if (windowFlag.empty() && (flag == "--screenshot" || flag == "--frames" || flag == "--at-result" ||
+                               flag == "--window" || flag == "--frame-times")) {
+      windowFlag = flag;
+    }
     if (flag == "--headless") {
       options.headless = true;
     } else if (flag == "--autoplay") {
@@ -49,6 +54,7 @@ GameOptions GameOptions::Parse(const std::vector<std::string>& args) {
       options.seed = static_cast<uint32_t>(Number(flag, value(), 0, 4294967295L));
     } else if (flag == "--data-dir") {
       options.dataDir = value();
+      if (options.dataDir.empty()) throw std::invalid_argument("--data-dir needs a folder, not an empty text");
     } else if (flag == "--resources") {
       options.resources = value();
     } else if (flag == "--window") {
@@ -65,6 +71,8 @@ GameOptions GameOptions::Parse(const std::vector<std::string>& args) {
       options.atResult = true;
     } else if (flag == "--frame-times") {
       options.frameTimes = true;
+    } else if (flag == "--console") {
+      options.consoleCommands.push_back(value());
     } else if (flag == "--install-mode") {
       options.installMode = InstallModeNamed(value());
     } else if (flag == "--help" || flag == "-h") {
@@ -73,13 +81,19 @@ GameOptions GameOptions::Parse(const std::vector<std::string>& args) {
       throw std::invalid_argument("unknown flag \"" + flag + "\" (see --help)");
     }
   }
+  if (options.headless && !windowFlag.empty()) {
+    throw std::invalid_argument(windowFlag + " needs the window and cannot be used with --headless");
+  }
+  if (!options.screenshot.empty() && options.frames == 0 && !options.atResult) {
+    throw std::invalid_argument("--screenshot needs --frames N or --at-result");
+  }
   return options;
 }
 
 const char* GameOptions::Usage() {
   return "usage: football [--headless] [--matches N] [--seed S] [--data-dir DIR] [--resources DIR]\n"
          "                [--autoplay] [--window WxH] [--screenshot FILE (--frames N | --at-result)]\n"
-         "                [--frame-times] [--install-mode MODE]\n"
+         "                [--frame-times] [--install-mode MODE] [--console PATH]...\n"
          "\n"
          "  --headless        play with no window: the autoplay bot plays N matches and each is printed\n"
          "  --matches N       matches to play headless (default 10)\n"
@@ -94,5 +108,12 @@ const char* GameOptions::Usage() {
          "  --frame-times     at the end, print the median and 99th-percentile frame time of the match frames\n"
          "  --install-mode MODE  how the game was installed: store, debug, adhoc, enterprise or editor\n"
          "                    (default: store in an optimised build, else debug); every mode but store\n"
-         "                    counts as a staff install\n";
+         "                    counts as a staff install\n"
+         "  --console PATH    run the developer console's command PATH (\"Cheats/UnlimitedCoins\"), one a\n"
+         "                    frame from the second frame on; repeatable; staff installs only\n"
+         "\n"
+         "Without a display, run with --headless. Ctrl+Q, closing the window, SIGINT or SIGTERM save and quit.\n"
+         "\n"
+         "exit codes: 0 done, 1 start-up or load error (no display, a missing or bad resource),\n"
+         "            2 command-line error\n";
 }

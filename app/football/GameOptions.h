@@ -23,6 +23,7 @@ struct GameOptions {
   bool atResult = false;
   bool frameTimes = false;
   engine::InstallMode installMode = engine::BuildInstallMode();
+  std::vector<std::string> consoleCommands;  // name paths, in the order given
   bool help = false;
 
   // Throws std::invalid_argument naming the bad flag or value.

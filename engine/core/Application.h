@@ -47,6 +47,12 @@ class Application {
   static void Quit();
   static bool isQuitRequested() { return _quitRequested; }
 
+  // From now on SIGINT and SIGTERM end the run the way closing the window
+  // does. The handler only sets a flag; PollQuitSignal, which the frame loops
+  // call before every frame, turns it into Quit() on the main thread.
+  static void QuitOnSignals();
+  static void PollQuitSignal();
+
   static PlatformFacts& platform();
 
   // Back to a fresh launch: focused, not paused, no quit request. Listeners stay.

@@ -36,6 +36,22 @@ constexpr int kStaticMask = kDynamicGroup;
 constexpr int kKinematicMask = kDynamicGroup | kTriggerGroup;
 constexpr int kTriggerMask = kDynamicGroup | kKinematicGroup;
 
+// Continuous collision for every body that moves: a step that carries it
+// further than half its inner radius sweeps a sphere just inside it instead of
+// jumping, so a fast body cannot pass through a thin wall between two steps.
+// Bullet does this for convex bodies only (see RebuildShape).
+void SetContinuousCollision(btRigidBody& rb) {
+  const btCollisionShape& shape = *rb.getCollisionShape();
+  const auto* compound = dynamic_cast<const btCompoundShape*>(&shape);
+  if (compound && compound->getNumChildShapes() == 0) return;
+  btVector3 min, max;
+  shape.getAabb(btTransform::getIdentity(), min, max);
+  btVector3 half = (max - min) * btScalar(0.5);
+  btScalar inner = std::min({half.x(), half.y(), half.z()});
+  rb.setCcdMotionThreshold(inner * btScalar(0.5));
+  rb.setCcdSweptSphereRadius(inner * btScalar(0.9));
+}
+
 bool Near(float a, float b) { return std::abs(a - b) <= kPoseTolerance; }
 bool Near(const Vector3& a, const Vector3& b) { return Near(a.x, b.x) && Near(a.y, b.y) && Near(a.z, b.z); }
 bool Near(const Quaternion& a, const Quaternion& b) {
@@ -238,6 +254,7 @@ void PhysicsWorld::Insert(Body& body) {
 }
 
 void PhysicsWorld::RebuildShape(Body& body) {
+  body.object->setCollisionShape(&body.compound);
   while (body.compound.getNumChildShapes() > 0) body.compound.removeChildShapeByIndex(body.compound.getNumChildShapes() - 1);
   body.shapes.clear();
   body.layout = body.CurrentLayout();
@@ -247,11 +264,12 @@ void PhysicsWorld::RebuildShape(Body& body) {
     body.shapes.push_back(MakeShape(child.shape));
     body.compound.addChildShape(ToBullet(child.position, child.rotation), body.shapes.back().get());
   }
-  // A lone shape on the body's origin is the body's shape itself: Bullet
-  // meets a compound with more work on every contact.
-  const bool lone = body.layout.size() == 1 && body.layout.front().position == Vector3::zero() &&
-                    body.layout.front().rotation == Quaternion::identity();
-  body.object->setCollisionShape(lone ? body.shapes.front().get() : static_cast<btCollisionShape*>(&body.compound));
+  // A lone shape at the body's origin is the body's shape itself: Bullet sweeps
+  // only a convex shape (the ball), and a compound costs more on every contact.
+  const Child* lone = body.layout.size() == 1 ? &body.layout.front() : nullptr;
+  if (lone && Near(lone->position, Vector3{}) && Near(lone->rotation, Quaternion::identity())) {
+    body.object->setCollisionShape(body.shapes.front().get());
+  }
   if (body.object->getBroadphaseHandle()) {
     // Cached contact algorithms know the old children.
     _world->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(body.object->getBroadphaseHandle(),
@@ -280,6 +298,7 @@ void PhysicsWorld::ApplyMass(Body& body) {
     rb->setMassProps(settings.mass(), inertia);
   }
   rb->updateInertiaTensor();
+  SetContinuousCollision(*rb);
 }
 
 void PhysicsWorld::Configure(Rigidbody& rigidbody) {

@@ -22,6 +22,7 @@ namespace engine {
 class Animator;
 class GpuMesh;
 class MeshRenderer;
+class PassTimer;
 class Scene;
 class ShaderProgram;
 class Texture;
@@ -55,6 +56,13 @@ class Renderer {
   void SetClearColor(const Color& color) { _clearColor = color; }
   void SetSelection(std::optional<SelectionMarker> marker) { _selection = marker; }
   void SetDragHint(std::optional<DragPlaneHint> hint) { _dragHint = hint; }
+  // Draws the scene at this fraction (0..1] of the viewport's width and
+  // height and scales it up to the viewport; at 1 it draws straight to it.
+  void SetResolutionScale(float scale);
+  float resolutionScale() const { return _resolutionScale; }
+  // When set, Render marks its passes on it ("clear", "solids", "sheets",
+  // "ground", "particles", "upscale"); nullptr stops that.
+  void SetPassTimer(PassTimer* timer) { _passTimer = timer; }
 
   // Clears a viewport of width × height pixels and draws every active,
   // enabled MeshRenderer and ParticleSystem of `scene` seen through `view` and
@@ -83,6 +91,10 @@ class Renderer {
   void DrawGroundHints();
   void DrawParticles(const Scene& scene, const Matrix4& view);
   void DrawOverlay(const GpuMesh& mesh, const Matrix4& model, const Color& color, int shape);
+  void MarkPass(const char* name);
+  // Binds an offscreen target of this size, made or resized as needed.
+  void BindTarget(int width, int height);
+  void ReleaseTarget();
   const LoadedMesh* FindMesh(const std::string& name);
   Matrix4 PoseOf(const Animator& animator, float height) const;
 
@@ -99,6 +111,10 @@ class Renderer {
   std::optional<DragPlaneHint> _dragHint;
   Matrix4 _viewProjection;
   int _drawnRenderers = 0;
+  PassTimer* _passTimer = nullptr;
+  float _resolutionScale = 1;
+  uint32_t _targetFramebuffer = 0, _targetColor = 0, _targetDepth = 0;
+  int _targetWidth = 0, _targetHeight = 0;
 };
 
 }  // namespace engine

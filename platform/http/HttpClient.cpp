@@ -18,6 +18,9 @@ HttpError::Kind KindOf(CURLcode code) {
       return HttpError::Kind::Connect;
     case CURLE_OPERATION_TIMEDOUT:
       return HttpError::Kind::Timeout;
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return HttpError::Kind::BadUrl;
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
@@ -80,6 +83,7 @@ struct HttpClient::Transfer {
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   curl_slist* resolve = nullptr;
+  curl_slist* connectTo = nullptr;
   curl_mime* mime = nullptr;
   char error[CURL_ERROR_SIZE] = {};
 
@@ -87,6 +91,7 @@ struct HttpClient::Transfer {
     curl_mime_free(mime);
     curl_slist_free_all(headers);
     curl_slist_free_all(resolve);
+    curl_slist_free_all(connectTo);
     if (easy) curl_easy_cleanup(easy);
   }
 };
@@ -202,6 +207,12 @@ void HttpClient::Configure(Transfer& transfer) {
       std::string line = target->first + ":" + target->second + ":" + entry->second;
       transfer.resolve = curl_slist_append(transfer.resolve, line.c_str());
       curl_easy_setopt(easy, CURLOPT_RESOLVE, transfer.resolve);
+    }
+    auto redirect = _settings.connectTo.find(target->first + ":" + target->second);
+    if (redirect != _settings.connectTo.end()) {
+      std::string line = redirect->first + ":" + redirect->second;
+      transfer.connectTo = curl_slist_append(transfer.connectTo, line.c_str());
+      curl_easy_setopt(easy, CURLOPT_CONNECT_TO, transfer.connectTo);
     }
   }
 }

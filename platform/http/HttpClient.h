@@ -59,6 +59,7 @@ class HttpError : public std::runtime_error {
     Timeout,    // the connect or the whole-request limit passed
     Tls,        // handshake failed, or the peer's certificate or name did not verify
     Cancelled,  // Cancel(), or the client was destroyed first
+    BadUrl,     // not an http or https URL, or not a URL at all
     Other,      // anything else: a dropped connection, a malformed answer...
   };
   HttpError(Kind kind, const std::string& message) : std::runtime_error(message), _kind(kind) {}
@@ -77,6 +78,10 @@ struct HttpClientSettings {
   // an empty address does not resolve, without asking any name server.
   // Names not listed go to the system's resolver.
   std::map<std::string, std::string> resolve;
+  // Connection override: "host:port" -> "address:port". The URL (and the
+  // TLS host name check) keep the first; the connection goes to the second,
+  // so a test server on an ephemeral port can stand in for a fixed one.
+  std::map<std::string, std::string> connectTo;
   // Seconds to establish a connection (usual value 10).
   int64_t connectTimeoutSeconds = 10;
   // Seconds for a whole exchange when the request names none (usual value 30).

@@ -1,6 +1,9 @@
 #include "sdk/cloud/ApplicationController.h"
 
+#include <stdexcept>
+
 #include "sdk/cloud/ApplicationSettings.h"
+#include "sdk/cloud/RequestHandler.h"
 #include "sdk/cloud/WorkspaceSettings.h"
 
 namespace sdk {
@@ -41,5 +44,21 @@ void ApplicationController::DeselectApplication() {
 }
 
 void ApplicationController::RemoveAllApplications() { ApplicationSettings::Get()->RemoveAllApplications(); }
+
+platform::Promise<std::shared_ptr<Application>> ApplicationController::UpdateApplication(
+    const platform::JsonNode& data, std::shared_ptr<const FormFile> file) {
+  using Result = platform::Promise<std::shared_ptr<sdk::Application>>;
+  Application = GetSelectedApplication();
+  if (!Application) {
+    return Result::Rejected(std::make_exception_ptr(std::logic_error("UpdateApplication: no application is selected")));
+  }
+  std::shared_ptr<sdk::Application> application = Application;
+  application->Init(data);
+  CacheApp(*application, false, true);
+  platform::JsonNode json = application->ToJSON();
+  json.Remove("iosAppId");
+  return RequestHandler::PostAsAdmin("/app-admin/application/update", std::nullopt, json, true, true, false, file)
+      .Then([application](const APIResponse&) { return application; });
+}
 
 }  // namespace sdk

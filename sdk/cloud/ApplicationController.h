@@ -4,7 +4,9 @@
 #include <string>
 
 #include "platform/json/JsonNode.h"
+#include "platform/promise/Promise.h"
 #include "sdk/cloud/Application.h"
+#include "sdk/cloud/FormFile.h"
 
 namespace sdk {
 
@@ -28,6 +30,13 @@ class ApplicationController {
   static void CacheApp(const sdk::Application& application, bool selected, bool save);
   static void CacheApp(const platform::JsonNode& json, bool selected, bool save);
   static void DeselectApplication();
+  // The editor tool's write-back: loads `data` into the selected application
+  // (members missing from it reset as Application's loading says), caches
+  // it, and sends its JSON (without "iosAppId") as an administrator call to
+  // "/app-admin/application/update". Resolves with the record; rejects with
+  // the call's failure, or when no application is selected.
+  static platform::Promise<std::shared_ptr<sdk::Application>> UpdateApplication(
+      const platform::JsonNode& data, std::shared_ptr<const FormFile> file = nullptr);
   static void RemoveAllApplications();
 };
 

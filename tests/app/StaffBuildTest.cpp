@@ -8,6 +8,7 @@
 #include "app/football/GameOptions.h"
 #include "app/football/GameSession.h"
 #include "engine/core/Application.h"
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "sdk/analytics/VantorerChecker.h"
 #include "support/TempDir.h"
@@ -62,8 +63,14 @@ TEST_P(StaffBuildTest, BannerAndStaffAnswer) {
   VantorerChecker::SetSettings(settings);
   GameOptions options = GameOptions::Parse({"--headless", "--install-mode", GetParam().mode});
   options.dataDir = _data.path();
+  int errors = 0;
+  const int listener = engine::Debug::AddListener([&](const std::string&, const std::string&, engine::LogLevel level) {
+    if (level == engine::LogLevel::Error) ++errors;
+  });
   GameSession session(options);
   session.engine().Step(1.0f / 60);
+  engine::Debug::RemoveListener(listener);
+  EXPECT_EQ(errors, 0) << "the start hooks (the version saver among them) run cleanly";
 
   EXPECT_EQ(VantorerChecker::IsVantorer(""), GetParam().staff);
   engine::GameObject* banner = session.engine().scene().Find("IsVantorerAndroidWarning");

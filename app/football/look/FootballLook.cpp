@@ -21,7 +21,6 @@ constexpr Color kSkin{0.96f, 0.78f, 0.62f};
 constexpr Color kBoots{0.12f, 0.12f, 0.14f};
 constexpr Color kEyes{0.08f, 0.08f, 0.1f};
 constexpr Color kShorts{0.97f, 0.97f, 0.97f};
-constexpr Color kGrassAround{0.22f, 0.42f, 0.2f};
 constexpr Color kBallPatch{0.1f, 0.1f, 0.12f};
 
 // What tells the three units apart besides their size (radius and height in
@@ -72,16 +71,16 @@ RenderMesh UnitMesh(std::string name, const UnitLook& look) {
   return {std::move(name), Unit(look), true, look.radius * k, 0, false, 1};
 }
 
-// The pitch in its texture, and plain grass around it out to the horizon.
-MeshData Pitch() {
+// Plain grass around the pitch out to the horizon. Apart from the pitch, so
+// that only the pitch is drawn textured.
+MeshData Surround() {
   constexpr float kLength = PitchTexture::kLength, kWidth = PitchTexture::kWidth, kFar = 160;
   MeshData mesh;
   MeshData plane = MeshData::Plane();
-  mesh.Append(plane, {}, {kLength, 1, kWidth});
   float sideDepth = kFar / 2 - kWidth / 2, endDepth = kFar / 2 - kLength / 2;
   for (float s : {-1.0f, 1.0f}) {
-    mesh.Append(plane, {0, 0, s * (kWidth / 2 + sideDepth / 2)}, {kFar, 1, sideDepth}, kGrassAround);
-    mesh.Append(plane, {s * (kLength / 2 + endDepth / 2), 0, 0}, {endDepth, 1, kWidth}, kGrassAround);
+    mesh.Append(plane, {0, 0, s * (kWidth / 2 + sideDepth / 2)}, {kFar, 1, sideDepth});
+    mesh.Append(plane, {s * (kLength / 2 + endDepth / 2), 0, 0}, {endDepth, 1, kWidth});
   }
   return mesh;
 }
@@ -166,7 +165,10 @@ void FootballLook::Register(engine::Renderer& renderer) {
   PitchTexture pitch = PitchTexture::Generate();
   renderer.RegisterTexture(PitchTexture::kName, pitch.width, pitch.height, pitch.rgba, PitchTexture::kUvScale);
   UnitPose::Register(renderer);
-  renderer.RegisterMesh({"Pitch", Pitch()});
+  MeshData pitchPlane;
+  pitchPlane.Append(MeshData::Plane(), {}, {PitchTexture::kLength, 1, PitchTexture::kWidth});
+  renderer.RegisterMesh({"Pitch", pitchPlane});
+  renderer.RegisterMesh({"PitchSurround", Surround()});
   renderer.RegisterMesh({"Ball", Ball(), true, 0.5f, -0.5f});
   renderer.RegisterMesh({"GoalNet", NetBox(), false, 0, 0, true, 0.3f});
   renderer.RegisterMesh({"GoalFrame", GoalFrame()});

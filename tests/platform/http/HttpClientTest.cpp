@@ -57,6 +57,8 @@ struct Running {
   explicit Running(std::unique_ptr<Server> s) : server(std::move(s)) {
     port = server->bind_to_any_port("127.0.0.1");
     thread = std::thread([this] { server->listen_after_bind(); });
+    // stop() before the accept loop runs would be lost and the join would hang.
+    while (!server->is_running()) std::this_thread::yield();
   }
   ~Running() {
     server->stop();
@@ -156,7 +158,12 @@ TEST_F(HttpClientTest, TransportFailuresCarryTheirKindAndText) {
   HttpClientSettings settings;
   settings.resolve["backend.invalid"] = "";
   settings.resolve["loopback.test"] = "127.0.0.1";
+  settings.connectTo["fixed.test:3000"] = "127.0.0.1:" + std::to_string(plain.port);
   HttpClient client(settings);
+
+  Outcome redirected = Wait(client.Send({"GET", "http://fixed.test:3000/missing"}));
+  ASSERT_TRUE(redirected.response) << redirected.error->what();
+  EXPECT_EQ(redirected.response->status, 404);
 
   ClosedPort closed;
   Outcome refused = Wait(client.Send({"GET", "http://127.0.0.1:" + std::to_string(closed.port) + "/"}));
