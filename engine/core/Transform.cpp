@@ -20,7 +20,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(const Vector3& position) {
   _localPosition = _parent ? _parent->InverseTransformPoint(position) : position;
-  ChildMoved();
+  LocalChanged();
 }
 
 Quaternion Transform::rotation() const {
@@ -29,24 +29,68 @@ Quaternion Transform::rotation() const {
 
 void Transform::SetRotation(const Quaternion& rotation) {
   _localRotation = _parent ? (_parent->rotation().inverse() * rotation).normalized() : rotation.normalized();
-  ChildMoved();
+  LocalChanged();
 }
 
 Vector3 Transform::lossyScale() const {
   return _parent ? Vector3::Scale(_parent->lossyScale(), _localScale) : _localScale;
 }
 
+// One walk from the root down; reading position, rotation and scale apart
+// would walk the parents once for each of them, at every level.
+void Transform::WorldPose(Vector3& position, Quaternion& rotation, Vector3& scale) const {
+  if (!_parent) {
+    position = _localPosition;
+    rotation = _localRotation;
+    scale = _localScale;
+    return;
+  }
+  Vector3 parentScale;
+  _parent->WorldPose(position, rotation, parentScale);
+  position = position + rotation * Vector3::Scale(parentScale, _localPosition);
+  rotation = (rotation * _localRotation).normalized();
+  scale = Vector3::Scale(parentScale, _localScale);
+}
+
+uint64_t Transform::poseVersion() const {
+  uint64_t version = 0;
+  for (const Transform* t = this; t; t = t->_parent) version += t->_localVersion;
+  return version;
+}
+
+void Transform::GetPositionAndRotation(Vector3& position, Quaternion& rotation) const {
+  Vector3 scale;
+  WorldPose(position, rotation, scale);
+}
+
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
-  SetPosition(position);
-  SetRotation(rotation);
+  if (!_parent) {
+    _localPosition = position;
+    _localRotation = rotation.normalized();
+    LocalChanged();
+    return;
+  }
+  Vector3 parentPosition, parentScale;
+  Quaternion parentRotation;
+  _parent->WorldPose(parentPosition, parentRotation, parentScale);
+  const Quaternion inverse = parentRotation.inverse();
+  _localPosition = SafeDivide(inverse * (position - parentPosition), parentScale);
+  _localRotation = (inverse * rotation).normalized();
+  LocalChanged();
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
-  return position() + rotation() * Vector3::Scale(lossyScale(), local);
+  Vector3 position, scale;
+  Quaternion rotation;
+  WorldPose(position, rotation, scale);
+  return position + rotation * Vector3::Scale(scale, local);
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
-  return SafeDivide(rotation().inverse() * (world - position()), lossyScale());
+  Vector3 position, scale;
+  Quaternion rotation;
+  WorldPose(position, rotation, scale);
+  return SafeDivide(rotation.inverse() * (world - position), scale);
 }
 
 void Transform::LookAt(const Vector3& worldTarget, const Vector3& up) {
@@ -67,7 +111,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   Scene& scene = _gameObject->scene();
   scene.Unlink(*this);
   _parent = parent;
-  ++_arrangementVersion;
+  ++_localVersion;
+  HierarchyChanged();
   scene.Link(*this, -1);
   if (worldPositionStays) {
     SetPosition(worldPosition);

@@ -25,19 +25,20 @@ class Transform {
   Vector3 localPosition() const { return _localPosition; }
   void SetLocalPosition(const Vector3& position) {
     _localPosition = position;
-    ChildMoved();
+    LocalChanged();
   }
   Quaternion localRotation() const { return _localRotation; }
   void SetLocalRotation(const Quaternion& rotation) {
     _localRotation = rotation.normalized();
-    ChildMoved();
+    LocalChanged();
   }
   Vector3 localEulerAngles() const { return _localRotation.eulerAngles(); }
   void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
   Vector3 localScale() const { return _localScale; }
   void SetLocalScale(const Vector3& scale) {
     _localScale = scale;
-    ++_arrangementVersion;
+    ++_localVersion;
+    HierarchyChanged();
   }
 
   Vector3 position() const;
@@ -47,6 +48,9 @@ class Transform {
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
   void SetEulerAngles(const Vector3& degrees) { SetRotation(Quaternion::Euler(degrees)); }
   Vector3 lossyScale() const;
+  // Both in one walk up the parents, where reading or setting each alone
+  // walks them again; the results are the same.
+  void GetPositionAndRotation(Vector3& position, Quaternion& rotation) const;
   void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
 
   Vector3 forward() const { return rotation() * Vector3::forward(); }
@@ -76,20 +80,33 @@ class Transform {
   Transform* Find(std::string_view path) const;
   bool IsChildOf(const Transform& ancestor) const;
 
-  // Changes whenever any transform changes what places objects relative to
-  // one another: a scale, a parent, or the local pose of a child. Moving a
-  // root object leaves it alone, so whoever caches shapes laid out by a
-  // hierarchy (the physics world) rechecks them only when it moves.
+  // Counters for whoever caches shapes laid out by a hierarchy (the physics
+  // world), so it rechecks them only when they may have changed.
+  // hierarchyVersion changes with any scale or parent; arrangementVersion
+  // also with the local pose of any child. Moving a root changes neither.
+  static uint64_t hierarchyVersion() { return _hierarchyVersion; }
   static uint64_t arrangementVersion() { return _arrangementVersion; }
+  // Changes whenever a local value of this transform or of a parent does,
+  // so the world pose stays as it was while it stays: far cheaper to read
+  // than the pose. (Parents change only with hierarchyVersion.)
+  uint64_t poseVersion() const;
 
  private:
   friend class Scene;
 
-  void ChildMoved() {
+  void WorldPose(Vector3& position, Quaternion& rotation, Vector3& scale) const;
+  void LocalChanged() {
+    ++_localVersion;
     if (_parent) ++_arrangementVersion;
   }
+  static void HierarchyChanged() {
+    ++_hierarchyVersion;
+    ++_arrangementVersion;
+  }
 
-  static inline uint64_t _arrangementVersion = 0;  // main thread only
+  // Main thread only.
+  static inline uint64_t _hierarchyVersion = 0;
+  static inline uint64_t _arrangementVersion = 0;
 
   GameObject* _gameObject;
   Transform* _parent = nullptr;
@@ -97,6 +114,7 @@ class Transform {
   Vector3 _localPosition;
   Quaternion _localRotation;
   Vector3 _localScale = Vector3::one();
+  uint64_t _localVersion = 0;
 };
 
 }  // namespace engine

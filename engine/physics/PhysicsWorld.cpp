@@ -116,11 +116,13 @@ struct PhysicsWorld::Body {
   std::vector<Collider*> colliders;
   std::vector<Child> layout;  // as built into `compound`
   bool layoutStale = false;   // a collider's own size or centre changed
+  bool flat = true;           // every collider sits on the origin's own object
   btCompoundShape compound;
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::unique_ptr<btCollisionObject> object;
   Vector3 position;  // the pose the world last took from or gave to the transform
   Quaternion rotation;
+  uint64_t poseVersion = 0;  // the origin's Transform::poseVersion() then
 
   Transform& origin() const { return rigidbody ? rigidbody->transform() : colliders.front()->transform(); }
   bool isDynamic() const { return rigidbody && !rigidbody->isKinematic(); }
@@ -256,14 +258,16 @@ void PhysicsWorld::RebuildShape(Body& body) {
   while (body.compound.getNumChildShapes() > 0) body.compound.removeChildShapeByIndex(body.compound.getNumChildShapes() - 1);
   body.shapes.clear();
   body.layout = body.CurrentLayout();
+  body.flat = std::all_of(body.colliders.begin(), body.colliders.end(),
+                          [&](const Collider* c) { return &c->transform() == &body.origin(); });
   for (const Child& child : body.layout) {
     body.shapes.push_back(MakeShape(child.shape));
     body.compound.addChildShape(ToBullet(child.position, child.rotation), body.shapes.back().get());
   }
-  // Bullet sweeps only a body whose own shape is convex: a moving body made of
-  // one shape at its origin (a ball) is that shape, not a compound of it.
+  // A lone shape at the body's origin is the body's shape itself: Bullet sweeps
+  // only a convex shape (the ball), and a compound costs more on every contact.
   const Child* lone = body.layout.size() == 1 ? &body.layout.front() : nullptr;
-  if (body.rigidbody && lone && Near(lone->position, Vector3{}) && Near(lone->rotation, Quaternion::identity())) {
+  if (lone && Near(lone->position, Vector3{}) && Near(lone->rotation, Quaternion::identity())) {
     body.object->setCollisionShape(body.shapes.front().get());
   }
   if (body.object->getBroadphaseHandle()) {
@@ -392,29 +396,38 @@ void PhysicsWorld::DropContactsOf(const Collider& collider) {
 }
 
 void PhysicsWorld::SyncFromTransforms() {
-  // Layouts depend on scales, parents and child poses only: skip them while
-  // none of those changed, so steps and ray casts just check poses.
+  // A layout depends on scales and parents, and on child poses when a
+  // collider sits below the body's object: skip it while none of those
+  // changed, so steps and ray casts just check poses, and a pose only when
+  // its transform or a parent changed.
+  const bool hierarchyChanged = Transform::hierarchyVersion() != _hierarchySeen;
   const bool arrangementChanged = Transform::arrangementVersion() != _arrangementSeen;
+  _hierarchySeen = Transform::hierarchyVersion();
   _arrangementSeen = Transform::arrangementVersion();
   for (auto& owned : _bodies) {
     Body& body = *owned;
     if (body.colliders.empty() && !body.rigidbody) continue;
     const Transform& origin = body.origin();
-    Vector3 position = origin.position();
-    Quaternion rotation = origin.rotation();
-    if (!Near(position, body.position) || !Near(rotation, body.rotation)) {
-      body.object->setWorldTransform(ToBullet(position, rotation));
-      if (body.isDynamic()) {
-        // Moved by code: a teleport, not a sweep.
-        auto* rb = btRigidBody::upcast(body.object.get());
-        rb->setInterpolationWorldTransform(rb->getWorldTransform());
-        rb->activate(true);
+    const uint64_t poseVersion = origin.poseVersion();
+    if (hierarchyChanged || poseVersion != body.poseVersion) {
+      body.poseVersion = poseVersion;
+      Vector3 position;
+      Quaternion rotation;
+      origin.GetPositionAndRotation(position, rotation);
+      if (!Near(position, body.position) || !Near(rotation, body.rotation)) {
+        body.object->setWorldTransform(ToBullet(position, rotation));
+        if (body.isDynamic()) {
+          // Moved by code: a teleport, not a sweep.
+          auto* rb = btRigidBody::upcast(body.object.get());
+          rb->setInterpolationWorldTransform(rb->getWorldTransform());
+          rb->activate(true);
+        }
+        _world->updateSingleAabb(body.object.get());
+        body.position = position;
+        body.rotation = rotation;
       }
-      _world->updateSingleAabb(body.object.get());
-      body.position = position;
-      body.rotation = rotation;
     }
-    if (!arrangementChanged && !body.layoutStale) continue;
+    if (!body.layoutStale && !hierarchyChanged && !(arrangementChanged && !body.flat)) continue;
     body.layoutStale = false;
     if (body.LayoutChanged(body.CurrentLayout())) RebuildShape(body);
   }
@@ -428,6 +441,7 @@ void PhysicsWorld::WriteBackPoses() {
     body.position = FromBullet(pose.getOrigin());
     body.rotation = FromBullet(pose.getRotation());
     body.origin().SetPositionAndRotation(body.position, body.rotation);
+    body.poseVersion = body.origin().poseVersion();  // the world's own write
   }
 }
 

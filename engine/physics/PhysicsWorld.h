@@ -83,7 +83,9 @@ class PhysicsWorld final : public EngineModule {
   std::vector<std::unique_ptr<Body>> _bodies;  // in creation order
   std::map<ContactKey, Contact> _contacts;     // touching after the last step
   uint64_t _nextColliderId = 1;
-  uint64_t _arrangementSeen = 0;  // Transform::arrangementVersion() at the last sync
+  // Transform's versions at the last sync.
+  uint64_t _hierarchySeen = 0;
+  uint64_t _arrangementSeen = 0;
 };
 
 }  // namespace engine

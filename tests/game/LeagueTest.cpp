@@ -27,6 +27,11 @@ struct Saved {
   Vector2 offset;
 };
 
+void PrintTo(const Saved& s, std::ostream* out) {
+  *out << "saved league " << s.league << " match " << s.match << " -> league " << s.expectedLeague << " match "
+       << s.expectedMatch;
+}
+
 class LeagueStartTest : public CampaignTest, public testing::WithParamInterface<Saved> {};
 
 TEST_P(LeagueStartTest, TheFirstFrameLaysOutTheSavedMatchAndTintsThePitch) {

@@ -76,6 +76,6 @@ TEST_P(ThreeAgainstThreeTest, RunsFromTheStartToAGoal) {
   EXPECT_LT(LargestMove(resting, Positions()), 0.05f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ThreeAgainstThreeTest, testing::Values(1u, 2u, 3u, 4u, 5u));
+INSTANTIATE_TEST_SUITE_P(Seeds, ThreeAgainstThreeTest, testing::Values(1u, 2u, 3u, 4u, 5u), testing_support::SeedName());
 
 }  // namespace

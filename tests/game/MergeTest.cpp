@@ -9,18 +9,13 @@ namespace {
 using engine::Vector3;
 using game::MergeManager;
 using game::PlayerBehaviour;
+using testing_support::Vector3Near;
 
 using MergeTest = CampaignTest;
 
 void ExpectAtRest(const PlayerBehaviour& unit) {
   EXPECT_EQ(unit.gameObject().layer(), MergeManager::kRestLayer);
   EXPECT_FALSE(unit.transform().Find("Marker")->gameObject().activeSelf()) << "selection marker";
-}
-
-void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance = 0.05f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
 TEST_F(MergeTest, BoughtUnitsAppearAtIndependentSpotsAroundTheSpawnPointTurnedAQuarter) {
@@ -61,20 +56,20 @@ TEST_F(MergeTest, ADraggedUnitKeepsItsHeightAndFollowsThePointerOverTheMergeArea
   EXPECT_TRUE(Shown("/Pitch/DragPlane"));
 
   MoveTo({-5, 0, 4});
-  ExpectNear(unit.transform().position(), {-5, height, 4});
+  EXPECT_THAT(unit.transform().position(), Vector3Near(Vector3{-5, height, 4}, 0.05f));
   MoveTo({-11, 0, -6});
-  ExpectNear(unit.transform().position(), {-11, height, -6});
+  EXPECT_THAT(unit.transform().position(), Vector3Near(Vector3{-11, height, -6}, 0.05f));
   // The opposing half and the strip behind the own goal line are outside the area.
   for (Vector3 outside : {Vector3{3, 0, 2}, Vector3{-16, 0, 2}}) {
     MoveTo(outside);
-    ExpectNear(unit.transform().position(), {-11, height, -6});
+    EXPECT_THAT(unit.transform().position(), Vector3Near(Vector3{-11, height, -6}, 0.05f));
   }
 
   Release();
   EXPECT_EQ(merge().held(), nullptr);
   ExpectAtRest(unit);
   EXPECT_FALSE(Shown("/Pitch/DragPlane"));
-  ExpectNear(unit.transform().position(), {-11, height, -6});
+  EXPECT_THAT(unit.transform().position(), Vector3Near(Vector3{-11, height, -6}, 0.05f));
 }
 
 TEST_F(MergeTest, ADropOntoAnotherUnitLeavesBothStandingAndNeitherHeld) {
@@ -110,8 +105,8 @@ TEST_F(MergeTest, ADropOntoAnotherUnitLeavesBothStandingAndNeitherHeld) {
   Press({-13, 0, 7});
   MoveTo({-3, 0, -7});
   Release();
-  ExpectNear(target.transform().position(), targetAt, 1e-3f);
-  ExpectNear(dragged.transform().position(), draggedAt, 1e-3f);
+  EXPECT_THAT(target.transform().position(), Vector3Near(targetAt, 1e-3f));
+  EXPECT_THAT(dragged.transform().position(), Vector3Near(draggedAt, 1e-3f));
 }
 
 TEST_F(MergeTest, PressesDuringAMatchOrOnAResultScreenMoveNoUnit) {

@@ -96,6 +96,11 @@ struct Aspect {
   Vector3 moved;
 };
 
+void PrintTo(const Aspect& a, std::ostream* out) {
+  *out << a.width << "x" << a.height << " moves the camera by ";
+  engine::PrintTo(a.moved, out);
+}
+
 class CameraAspectTest : public CampaignTest, public testing::WithParamInterface<Aspect> {
  protected:
   void TearDown() override { engine::Screen::SetResolution(1080, 1920); }
@@ -105,10 +110,7 @@ TEST_P(CameraAspectTest, ANarrowScreenMovesTheCameraBack) {
   engine::Screen::SetResolution(GetParam().width, GetParam().height);
   Boot();
   Vector3 expected = Vector3{-38, 30, 0} + GetParam().moved;  // the scene's camera place
-  Vector3 at = engine::Camera::main()->transform().localPosition();
-  EXPECT_NEAR(at.x, expected.x, 1e-4f);
-  EXPECT_NEAR(at.y, expected.y, 1e-4f);
-  EXPECT_NEAR(at.z, expected.z, 1e-4f);
+  EXPECT_THAT(engine::Camera::main()->transform().localPosition(), testing_support::Vector3Near(expected, 1e-4f));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CameraAspectTest,

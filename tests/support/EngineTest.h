@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/Scene.h"
+#include "support/MathPrinters.h"
 #include "support/TempDir.h"
 
 namespace testing_support {

@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
+#include "support/MathPrinters.h"
 
 using namespace engine;
 

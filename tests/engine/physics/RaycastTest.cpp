@@ -74,37 +74,47 @@ TEST_F(RaycastTest, ARayFindsBodiesWhereTheirTransformsAreNowAndTheirRigidbody) 
   EXPECT_EQ(hit->rigidbody(), &body);
 }
 
-// The world keeps body shapes between calls; each change that lays a shape
-// out anew must reach the next ray cast, after one that saw the old shape.
+// The world keeps body shapes and poses between calls; each change that moves
+// or lays out a shape anew must reach the next ray cast, after one that saw
+// the old shape.
+// A unit under a team object, its sphere on itself or on a child "Arm".
 TEST_F(RaycastTest, ARayCastSeesAShapeChangedSinceTheLastOne) {
   struct Case {
     const char* change;
-    void (*apply)(GameObject& unit, GameObject& arm);
+    bool onArm;
+    void (*apply)(GameObject& team, GameObject& unit, SphereCollider& sphere);
     float rayX;
     float distance;
   };
   const Case cases[] = {
-      {"radius", [](GameObject&, GameObject& arm) { arm.GetComponent<SphereCollider>()->SetRadius(1); }, 0, 4},
-      {"centre", [](GameObject&, GameObject& arm) { arm.GetComponent<SphereCollider>()->SetCenter({2, 0, 0}); }, 2, 4.5f},
-      {"child pose", [](GameObject&, GameObject& arm) { arm.transform().SetLocalPosition({2, 0, 0}); }, 2, 4.5f},
-      {"parent scale", [](GameObject& unit, GameObject&) { unit.transform().SetLocalScale({2, 2, 2}); }, 0, 4},
+      {"radius", false, [](GameObject&, GameObject&, SphereCollider& s) { s.SetRadius(1); }, 0, 4},
+      {"centre", false, [](GameObject&, GameObject&, SphereCollider& s) { s.SetCenter({2, 0, 0}); }, 2, 4.5f},
+      {"team moved", false, [](GameObject& t, GameObject&, SphereCollider&) { t.transform().SetPosition({2, 0, 0}); }, 2, 4.5f},
+      {"team scale", false, [](GameObject& t, GameObject&, SphereCollider&) { t.transform().SetLocalScale({2, 2, 2}); }, 0, 9},
+      {"arm pose", true,
+       [](GameObject&, GameObject&, SphereCollider& s) { s.transform().SetLocalPosition({2, 0, 0}); }, 2, 4.5f},
+      {"unit scale", true, [](GameObject&, GameObject& u, SphereCollider&) { u.transform().SetLocalScale({2, 2, 2}); }, 0, 4},
+      {"arm parent", true,
+       [](GameObject& t, GameObject&, SphereCollider& s) { s.transform().SetParent(&t.transform(), false); }, 0, -0.5f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.change);
-    GameObject& unit = scene().CreateGameObject("Unit");
-    unit.transform().SetPosition({0, 0, 5});
+    GameObject& team = scene().CreateGameObject("Team");
+    GameObject& unit = scene().CreateGameObject("Unit", &team.transform());
+    unit.transform().SetLocalPosition({0, 0, 5});
     unit.AddComponent<Rigidbody>().SetKinematic(true);
-    GameObject& arm = scene().CreateGameObject("Arm", &unit.transform());
-    arm.AddComponent<SphereCollider>().SetRadius(0.5f);
+    GameObject& holder = c.onArm ? scene().CreateGameObject("Arm", &unit.transform()) : unit;
+    auto& sphere = holder.AddComponent<SphereCollider>();
+    sphere.SetRadius(0.5f);
     auto before = Physics::Raycast(Ray({0, 0, 0}, {0, 0, 1}));
     ASSERT_TRUE(before);
     EXPECT_NEAR(before->distance, 4.5f, 1e-3f);
 
-    c.apply(unit, arm);
-    auto after = Physics::Raycast(Ray({c.rayX, 0, 0}, {0, 0, 1}));
+    c.apply(team, unit, sphere);
+    auto after = Physics::Raycast(Ray({c.rayX, 0, -10}, {0, 0, 1}));
     ASSERT_TRUE(after);
-    EXPECT_NEAR(after->distance, c.distance, 1e-3f);
-    Object::Destroy(unit);
+    EXPECT_NEAR(after->distance - 10, c.distance, 1e-3f);
+    Object::Destroy(team);
     Step();
   }
 }

@@ -1,4 +1,5 @@
 #include "sdk/data/CacheCodec.h"
+#include "support/MathPrinters.h"
 
 #include <gtest/gtest.h>
 

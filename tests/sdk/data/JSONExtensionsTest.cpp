@@ -12,6 +12,7 @@
 #include "engine/core/Vector3.h"
 #include "platform/crypto/Base64.h"
 #include "sdk/data/DictionnaryExtensions.h"
+#include "support/MathPrinters.h"
 
 using namespace sdk;
 using platform::JsonNode;

@@ -12,6 +12,20 @@ using platform::Vibrator;
 using sdk::FeedbackHapticHandler;
 using sdk::FeedbackHapticType;
 
+namespace platform {
+
+void PrintTo(const Vibrator::Request& r, std::ostream* out) {
+  if (r.pattern.empty()) {
+    *out << r.milliseconds << " ms";
+    return;
+  }
+  *out << "pattern";
+  for (int64_t ms : r.pattern) *out << " " << ms;
+  *out << " from " << r.repeat;
+}
+
+}  // namespace platform
+
 namespace {
 
 class FeedbackHapticHandlerTest : public testing_support::EngineTest {

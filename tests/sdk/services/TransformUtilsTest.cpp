@@ -12,18 +12,13 @@ using engine::Quaternion;
 using engine::Transform;
 using engine::Vector2;
 using engine::Vector3;
+using testing_support::Vector3Near;
 using sdk::RESCALE_MODE;
 using sdk::TransformUtils;
 
 namespace {
 
 constexpr float kNaN = NAN;
-
-void ExpectNear(const Vector3& actual, const Vector3& expected) {
-  EXPECT_NEAR(actual.x, expected.x, 1e-3f);
-  EXPECT_NEAR(actual.y, expected.y, 1e-3f);
-  EXPECT_NEAR(actual.z, expected.z, 1e-3f);
-}
 
 class TransformUtilsTest : public testing_support::EngineTest {
  protected:
@@ -40,22 +35,22 @@ TEST_F(TransformUtilsTest, NaNArgumentsKeepTheirCoordinate) {
   t.SetPosition({1, 2, 3});
 
   TransformUtils::SetPosition(t, kNaN, kNaN, kNaN);
-  ExpectNear(t.position(), {1, 2, 3});
+  EXPECT_THAT(t.position(), Vector3Near(Vector3{1, 2, 3}, 1e-3f));
   TransformUtils::SetPosition(t, 5, kNaN, 6);
-  ExpectNear(t.position(), {5, 2, 6});
+  EXPECT_THAT(t.position(), Vector3Near(Vector3{5, 2, 6}, 1e-3f));
   TransformUtils::SetLocalPosition(t, kNaN, 7, kNaN);
   EXPECT_EQ(t.localPosition().y, 7);
-  ExpectNear(t.position(), {5, 7, 6});
+  EXPECT_THAT(t.position(), Vector3Near(Vector3{5, 7, 6}, 1e-3f));
 
   TransformUtils::SetRotation(t, kNaN, 30, kNaN);
-  ExpectNear(t.eulerAngles(), {0, 30, 0});
+  EXPECT_THAT(t.eulerAngles(), Vector3Near(Vector3{0, 30, 0}, 1e-3f));
   // The local form keeps the local angles, not the world ones (30, 90, 20).
   GameObject& tilted = Make("Tilted");
   tilted.transform().SetEulerAngles({30, 90, 0});
   Transform& r = Make("R", &tilted).transform();
   r.SetLocalEulerAngles({0, 0, 20});
   TransformUtils::SetLocalRotation(r, kNaN, 45, kNaN);
-  ExpectNear(r.localEulerAngles(), {0, 45, 20});
+  EXPECT_THAT(r.localEulerAngles(), Vector3Near(Vector3{0, 45, 20}, 1e-3f));
 
   TransformUtils::SetScale(t, 2, kNaN, kNaN);
   TransformUtils::SetScaleZ(t.gameObject(), 4);
@@ -64,12 +59,12 @@ TEST_F(TransformUtilsTest, NaNArgumentsKeepTheirCoordinate) {
   EXPECT_EQ(t.localScale(), Vector3(3, 3, 3));
 
   TransformUtils::Reset(t);
-  ExpectNear(t.position(), Vector3::zero());
+  EXPECT_THAT(t.position(), Vector3Near(Vector3::zero(), 1e-3f));
   EXPECT_NEAR(Quaternion::Angle(t.rotation(), Quaternion::identity()), 0, 1e-2f);
   EXPECT_EQ(t.localScale(), Vector3::one());
 
   TransformUtils::ApplyFrom(t, parent.transform());
-  ExpectNear(t.position(), {10, 0, 0});
+  EXPECT_THAT(t.position(), Vector3Near(Vector3{10, 0, 0}, 1e-3f));
   EXPECT_NEAR(Quaternion::Angle(t.rotation(), parent.transform().rotation()), 0, 1e-2f);
 }
 
@@ -79,7 +74,7 @@ TEST_F(TransformUtilsTest, VectorHelpers) {
   EXPECT_FLOAT_EQ(TransformUtils::ToAngle({0, -1}), -90);
   EXPECT_EQ(TransformUtils::To3({1, 2}, 3), Vector3(1, 2, 3));
   EXPECT_EQ(TransformUtils::To2({1, 2, 3}), Vector2(1, 2));
-  ExpectNear(TransformUtils::ToVector(TransformUtils::ToQuaternion({10, 20, 30})), {10, 20, 30});
+  EXPECT_THAT(TransformUtils::ToVector(TransformUtils::ToQuaternion({10, 20, 30})), Vector3Near(Vector3{10, 20, 30}, 1e-3f));
 
   struct Case {
     RESCALE_MODE mode;
