@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -13,6 +14,19 @@ long Number(const std::string& flag, const std::string& text, long min, long max
                                 std::to_string(max) + ", not \"" + text + "\"");
   }
   return value;
+}
+
+engine::InstallMode InstallModeNamed(const std::string& name) {
+  using engine::InstallMode;
+  const std::pair<const char*, InstallMode> modes[] = {{"store", InstallMode::Store},
+                                                       {"debug", InstallMode::DeveloperBuild},
+                                                       {"adhoc", InstallMode::Adhoc},
+                                                       {"enterprise", InstallMode::Enterprise},
+                                                       {"editor", InstallMode::Editor}};
+  for (const auto& [modeName, mode] : modes) {
+    if (name == modeName) return mode;
+  }
+  throw std::invalid_argument("--install-mode takes store, debug, adhoc, enterprise or editor, not \"" + name + "\"");
 }
 
 }  // namespace
@@ -57,6 +71,10 @@ GameOptions GameOptions::Parse(const std::vector<std::string>& args) {
       options.atResult = true;
     } else if (flag == "--frame-times") {
       options.frameTimes = true;
+    } else if (flag == "--console") {
+      options.consoleCommands.push_back(value());
+    } else if (flag == "--install-mode") {
+      options.installMode = InstallModeNamed(value());
     } else if (flag == "--help" || flag == "-h") {
       options.help = true;
     } else {
@@ -75,7 +93,7 @@ GameOptions GameOptions::Parse(const std::vector<std::string>& args) {
 const char* GameOptions::Usage() {
   return "usage: football [--headless] [--matches N] [--seed S] [--data-dir DIR] [--resources DIR]\n"
          "                [--autoplay] [--window WxH] [--screenshot FILE (--frames N | --at-result)]\n"
-         "                [--frame-times]\n"
+         "                [--frame-times] [--install-mode MODE] [--console PATH]...\n"
          "\n"
          "  --headless        play with no window: the autoplay bot plays N matches and each is printed\n"
          "  --matches N       matches to play headless (default 10)\n"
@@ -88,6 +106,11 @@ const char* GameOptions::Usage() {
          "  --screenshot FILE write a PNG of the window after --frames N frames or at the first result\n"
          "                    screen (--at-result), then quit\n"
          "  --frame-times     at the end, print the median and 99th-percentile frame time of the match frames\n"
+         "  --install-mode MODE  how the game was installed: store, debug, adhoc, enterprise or editor\n"
+         "                    (default: store in an optimised build, else debug); every mode but store\n"
+         "                    counts as a staff install\n"
+         "  --console PATH    run the developer console's command PATH (\"Cheats/UnlimitedCoins\"), one a\n"
+         "                    frame from the second frame on; repeatable; staff installs only\n"
          "\n"
          "Without a display, run with --headless. Ctrl+Q, closing the window, SIGINT or SIGTERM save and quit.\n"
          "\n"

@@ -21,7 +21,7 @@ int RunHeadless(const GameOptions& options) {
   engine::Engine& engine = session.engine();
   engine.scene().CreateGameObject("Autoplay").AddComponent<AutoplayBot>(options.seed);
 
-  game::GameManager& root = *game::GameManager::Instance();
+  game::GameManager& root = session.root();
   MatchWatch watch(session);
   int played = 0, won = 0, lost = 0, abandoned = 0;
   engine::HeadlessRunner runner(engine, 1.0f / kFramesPerSecond);

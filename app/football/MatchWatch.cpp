@@ -11,7 +11,7 @@
 #include "game/flow/GameManager.h"
 
 std::optional<MatchWatch::Result> MatchWatch::AfterFrame() {
-  game::GameManager& root = *game::GameManager::Instance();
+  game::GameManager& root = _session.root();
   int balance = root.CoinManager()->CurrentCoins();
   if (!_running) {
     if (root.GameStarted) {

@@ -58,6 +58,14 @@ std::string MachineId() {
 
 }  // namespace
 
+InstallMode BuildInstallMode() {
+#ifdef NDEBUG
+  return InstallMode::Store;
+#else
+  return InstallMode::DeveloperBuild;
+#endif
+}
+
 void Application::NotifyFocus(bool hasFocus) {
   _focused = hasFocus;
   if (Engine::HasCurrent()) {

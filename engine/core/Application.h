@@ -7,6 +7,10 @@ namespace engine {
 
 enum class InstallMode { Unknown, Store, DeveloperBuild, Adhoc, Enterprise, Editor };
 
+// Store for an optimised build (NDEBUG: Release, RelWithDebInfo), else a
+// developer build. The app's --install-mode overrides it.
+InstallMode BuildInstallMode();
+
 // Facts about the device and the build. Desktop values by default; tests and
 // the app's command line may set them.
 struct PlatformFacts {
@@ -15,7 +19,7 @@ struct PlatformFacts {
   std::string deviceModel = "Desktop";
   std::string version = "0.1.0";
   std::string identifier = "com.studio.football";
-  InstallMode installMode = InstallMode::DeveloperBuild;
+  InstallMode installMode = BuildInstallMode();
 };
 
 // The running application: frame-rate target, focus and pause notifications,

@@ -84,9 +84,9 @@ platform::Json Resources::ParseFile(const std::filesystem::path& file) {
   auto text = ReadText(file);
   if (!text) throw LoadError(file.string(), "$", "a readable file");
   try {
-    return platform::Json::parse(*text);
-  } catch (const platform::Json::parse_error& e) {
-    throw LoadError(file.string(), "$", std::string("valid JSON (") + e.what() + ")");
+    return platform::ParseJson(*text);
+  } catch (const platform::JsonParseError& e) {
+    throw LoadError(file.string(), e.jsonPath(), std::string("valid JSON (") + e.what() + ")");
   }
 }
 

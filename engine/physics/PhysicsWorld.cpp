@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SafeCall.h"
+#include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
@@ -34,14 +35,6 @@ constexpr int kDynamicMask = kDynamicGroup | kStaticGroup | kKinematicGroup | kT
 constexpr int kStaticMask = kDynamicGroup;
 constexpr int kKinematicMask = kDynamicGroup | kTriggerGroup;
 constexpr int kTriggerMask = kDynamicGroup | kKinematicGroup;
-
-btVector3 ToBullet(const Vector3& v) { return {v.x, v.y, v.z}; }
-Vector3 FromBullet(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion ToBullet(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
-Quaternion FromBullet(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
-btTransform ToBullet(const Vector3& position, const Quaternion& rotation) {
-  return btTransform(ToBullet(rotation), ToBullet(position));
-}
 
 // Continuous collision for every body that moves: a step that carries it
 // further than half its inner radius sweeps a sphere just inside it instead of
@@ -122,6 +115,7 @@ struct PhysicsWorld::Body {
   Rigidbody* rigidbody = nullptr;
   std::vector<Collider*> colliders;
   std::vector<Child> layout;  // as built into `compound`
+  bool layoutStale = false;   // a collider's own size or centre changed
   btCompoundShape compound;
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::unique_ptr<btCollisionObject> object;
@@ -389,11 +383,19 @@ void PhysicsWorld::Remove(Collider& collider) {
   collider._physicsId = 0;
 }
 
+void PhysicsWorld::ShapeChanged(const Collider& collider) {
+  if (Body* body = FindBody(collider)) body->layoutStale = true;
+}
+
 void PhysicsWorld::DropContactsOf(const Collider& collider) {
   std::erase_if(_contacts, [&](const auto& entry) { return entry.second.a == &collider || entry.second.b == &collider; });
 }
 
 void PhysicsWorld::SyncFromTransforms() {
+  // Layouts depend on scales, parents and child poses only: skip them while
+  // none of those changed, so steps and ray casts just check poses.
+  const bool arrangementChanged = Transform::arrangementVersion() != _arrangementSeen;
+  _arrangementSeen = Transform::arrangementVersion();
   for (auto& owned : _bodies) {
     Body& body = *owned;
     if (body.colliders.empty() && !body.rigidbody) continue;
@@ -412,8 +414,9 @@ void PhysicsWorld::SyncFromTransforms() {
       body.position = position;
       body.rotation = rotation;
     }
-    std::vector<Child> layout = body.CurrentLayout();
-    if (body.LayoutChanged(layout)) RebuildShape(body);
+    if (!arrangementChanged && !body.layoutStale) continue;
+    body.layoutStale = false;
+    if (body.LayoutChanged(body.CurrentLayout())) RebuildShape(body);
   }
 }
 

@@ -18,6 +18,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
+#include "engine/prefs/NewerPreferenceStoreError.h"
 
 namespace engine {
 namespace {
@@ -31,6 +32,9 @@ using Values = std::map<std::string, Value, std::less<>>;
 // folder is not taken for a store.
 constexpr int kApplicationId = 0x46425046;
 constexpr int kSchemaVersion = 1;
+// The one object of a store file, as SQLite keeps its text. A table without
+// the key constraint could never be written, and a view could be endless.
+constexpr const char* kTableSql = "CREATE TABLE preference(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
 
 // A failure of the store file. `unreadable` when the file itself is bad (it is
 // then moved aside); otherwise the folder, the disk or another process is in
@@ -128,7 +132,8 @@ void BindValue(sqlite3* db, sqlite3_stmt* statement, int index, const Value& val
   if (code != SQLITE_OK) Fail(db, code);
 }
 
-Value ReadValue(sqlite3_stmt* statement, int column) {
+// Absent for a value the store cannot hold (a 64-bit integer, a blob).
+std::optional<Value> ReadValue(sqlite3_stmt* statement, int column) {
   switch (sqlite3_column_type(statement, column)) {
     case SQLITE_INTEGER: {
       sqlite3_int64 i = sqlite3_column_int64(statement, column);
@@ -140,8 +145,36 @@ Value ReadValue(sqlite3_stmt* statement, int column) {
     case SQLITE_FLOAT: return static_cast<float>(sqlite3_column_double(statement, column));
     case SQLITE_NULL: return std::numeric_limits<float>::quiet_NaN();
     case SQLITE_TEXT: return ColumnText(statement, column);
-    default: throw StoreError("a value has an unknown type", true);
+    default: return std::nullopt;
   }
+}
+
+// Before anything writes to the file (the journal mode is kept in it).
+void CheckNotNewer(sqlite3* db, const fs::path& file) {
+  int version = QueryInt(db, "PRAGMA user_version");
+  if (QueryInt(db, "PRAGMA application_id") == kApplicationId && version > kSchemaVersion) {
+    throw NewerPreferenceStoreError("Preference store " + file.string() +
+                                    " was written by a newer version of the game (store version " +
+                                    std::to_string(version) + ", this game reads " + std::to_string(kSchemaVersion) +
+                                    "); it is left as it is");
+  }
+}
+
+// Exactly the one table, of this version and of this game.
+void CheckSchema(sqlite3* db) {
+  if (QueryInt(db, "PRAGMA application_id") != kApplicationId ||
+      QueryInt(db, "PRAGMA user_version") != kSchemaVersion) {
+    throw StoreError("not a preference store of this version", true);
+  }
+  Statement objects = Prepare(db, "SELECT type, name, tbl_name, sql FROM sqlite_schema");
+  int count = 0;
+  bool expected = true;
+  while (Step(db, objects.get())) {
+    ++count;
+    expected = expected && ColumnText(objects.get(), 0) == "table" && ColumnText(objects.get(), 1) == "preference" &&
+               ColumnText(objects.get(), 2) == "preference" && ColumnText(objects.get(), 3) == kTableSql;
+  }
+  if (count != 1 || !expected) throw StoreError("the file holds other than the one preference table", true);
 }
 
 // Opens the store file (a new file gets the schema) and reads every value.
@@ -153,6 +186,7 @@ sqlite3* OpenFile(const fs::path& file, Values& values) {
   // Opened read-only when the file or its folder cannot be written.
   if (sqlite3_db_readonly(db.get(), "main") == 1) throw StoreError("the file is read-only", false);
   sqlite3_busy_timeout(db.get(), 1000);
+  CheckNotNewer(db.get(), file);
   Exec(db.get(), "PRAGMA journal_mode=WAL");
   Exec(db.get(), "PRAGMA synchronous=FULL");
 
@@ -162,18 +196,24 @@ sqlite3* OpenFile(const fs::path& file, Values& values) {
   check.reset();
 
   if (QueryInt(db.get(), "SELECT count(*) FROM sqlite_schema") == 0) {
-    Exec(db.get(),
-         ("BEGIN; CREATE TABLE preference(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
-          " PRAGMA application_id=" + std::to_string(kApplicationId) +
-          "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; COMMIT")
-             .c_str());
-  } else if (QueryInt(db.get(), "PRAGMA application_id") != kApplicationId ||
-             QueryInt(db.get(), "PRAGMA user_version") != kSchemaVersion) {
-    throw StoreError("not a preference store of this version", true);
+    Exec(db.get(), ("BEGIN; " + std::string(kTableSql) + "; PRAGMA application_id=" + std::to_string(kApplicationId) +
+                    "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; COMMIT")
+                       .c_str());
+  } else {
+    CheckSchema(db.get());
   }
 
   Statement rows = Prepare(db.get(), "SELECT key, value FROM preference");
-  while (Step(db.get(), rows.get())) values.insert_or_assign(ColumnText(rows.get(), 0), ReadValue(rows.get(), 1));
+  while (Step(db.get(), rows.get())) {
+    std::string key = ColumnText(rows.get(), 0);
+    if (std::optional<Value> value = ReadValue(rows.get(), 1)) {
+      values.insert_or_assign(std::move(key), std::move(*value));
+    } else {
+      // One bad value is not a broken store: it reads as absent until written again.
+      Debug::LogError("Preference store " + file.string() + ": the value of \"" + key +
+                      "\" is of a type the store does not hold; it reads as absent");
+    }
+  }
   rows.reset();
   return db.release();
 }
@@ -189,7 +229,9 @@ void ReadOnlyValues(const std::string& uri, Values& values) {
     throw StoreError("not a preference store of this version", true);
   }
   Statement rows = Prepare(db.get(), "SELECT key, value FROM preference");
-  while (Step(db.get(), rows.get())) values.insert_or_assign(ColumnText(rows.get(), 0), ReadValue(rows.get(), 1));
+  while (Step(db.get(), rows.get())) {
+    if (std::optional<Value> value = ReadValue(rows.get(), 1)) values.insert_or_assign(ColumnText(rows.get(), 0), *value);
+  }
 }
 
 // The values of a store file that cannot be written (a read-only folder or
@@ -328,7 +370,14 @@ struct LockedStore {
 LockedStore Use() {
   Store& store = TheStore();
   std::unique_lock lock(store.mutex);
-  if (!store.opened) OpenLocked(store, PreferenceStore::DefaultFolder());
+  if (!store.opened) {
+    try {
+      OpenLocked(store, PreferenceStore::DefaultFolder());
+    } catch (const NewerPreferenceStoreError& e) {
+      // Only Open() stops a start; a first use keeps its values for the run.
+      Debug::LogError(std::string(e.what()) + "; values last for this run only");
+    }
+  }
   return {std::move(lock), store};
 }
 

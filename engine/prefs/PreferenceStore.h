@@ -15,8 +15,10 @@ namespace engine {
 // killed at any moment keeps exactly what was last flushed.
 //
 // One store per process. Open() picks the folder; the first use without it
-// opens DefaultFolder(). A file that is not a readable store is moved aside
-// with an error line and a fresh store starts in its place. When the folder
+// opens DefaultFolder(). A file that is not a readable store (also one with
+// any schema but the store's own) is moved aside with an error line and a
+// fresh store starts in its place; a single value of a type the store does
+// not hold reads as absent. When the folder
 // cannot be used at all the store keeps its values for the run only.
 //
 // Safe to call from any thread (one lock guards the store).
@@ -28,7 +30,9 @@ class PreferenceStore {
   static std::filesystem::path FilePath(const std::filesystem::path& folder);
 
   // Flushes and closes an open store, then opens the one in `folder`,
-  // creating the folder when needed.
+  // creating the folder when needed. NewerPreferenceStoreError, with the file
+  // left alone and values kept for the run only, when a newer version of the
+  // game wrote it.
   static void Open(const std::filesystem::path& folder);
   // Flushes and closes. The next use opens the default folder again.
   static void Close();

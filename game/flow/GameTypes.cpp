@@ -18,6 +18,9 @@
 #include "game/ball/Ball.h"
 #include "game/ball/Goal.h"
 #include "game/ball/GoalManager.h"
+#include "game/cheats/LoadBossFightCommand.h"
+#include "game/cheats/UnlimitedCoinsCommand.h"
+#include "game/cheats/UnlockAllCharactersCommand.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/flow/CoinManager.h"
 #include "game/flow/GameManager.h"
@@ -32,6 +35,7 @@
 #include "game/units/MergeManager.h"
 #include "game/units/PlayerManager.h"
 #include "game/units/PlayerStats.h"
+#include "sdk/console/ingame/InGameConsoleAutoSetup.h"
 
 namespace game {
 
@@ -61,6 +65,10 @@ void RegisterGameTypes() {
   UiManager::Register();
   TutorialManager::Register();
   CameraController::Register();
+  sdk::InGameConsoleAutoSetup::Register();
+  LoadBossFightCommand::Register();
+  UnlimitedCoinsCommand::Register();
+  UnlockAllCharactersCommand::Register();
 }
 
 }  // namespace game
@@ -85,7 +93,8 @@ void CheckGameResources() {
 
 void LoadGameScene(engine::Scene& scene) {
   RegisterGameTypes();
-  engine::SceneLoader::LoadFile(scene, engine::Resources::root() / "Scenes/Pitch.json");
+  sdk::InGameConsoleAutoSetup::Install(scene);
+  engine::SceneLoader::LoadFile(scene, engine::Resources::root() / GameScenePath);
   engine::NavMesh::Build();
 }
 

@@ -38,6 +38,9 @@ class FeedbackHapticHandler {
   // 0, 75, 50, 75, 50, 75 ms; None: nothing.
   static void HandleAndroidVibration(FeedbackHapticType id);
 
+  // Back to no generators set up and diagnostics on (see engine::StaticState).
+  static void ResetForTests();
+
  private:
   static void Init();
   static void InstantiateFeedbackGenerator(FeedbackHapticType id);

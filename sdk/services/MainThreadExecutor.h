@@ -60,6 +60,8 @@ class MainThreadExecutor : public engine::Component {
   void OnApplicationFocus(bool hasFocus) override;
 
   static void Register();
+  // Forgets the host and every queued action (see engine::StaticState).
+  static void ResetForTests();
 
  private:
   template <class F>

@@ -21,6 +21,12 @@ std::vector<const engine::TypeInfo*> TypesGetter::GetTypesThatImplementsInterfac
   return found;
 }
 
+std::vector<const engine::TypeInfo*> TypesGetter::GetSdkTypesThatImplementsInterface(const engine::TypeInfo& type) {
+  std::vector<const engine::TypeInfo*> found = GetTypesThatImplementsInterface(type);
+  std::erase_if(found, [](const engine::TypeInfo* candidate) { return !candidate->fullName.starts_with("Sdk."); });
+  return found;
+}
+
 std::string TypesGetter::GetSimpleName(std::string_view fullName) {
   constexpr std::string_view list = "List<";
   if (fullName.starts_with(list) && fullName.ends_with('>')) {

@@ -19,6 +19,14 @@ class TypesGetter {
   static std::vector<const engine::TypeInfo*> GetAllTypes();
   // Registered classes that can be made (not abstract) and derive from `type`.
   static std::vector<const engine::TypeInfo*> GetTypesThatImplementsInterface(const engine::TypeInfo& type);
+  // Those of them that belong to the SDK's own modules (full names beginning
+  // with "Sdk."), in registration order.
+  static std::vector<const engine::TypeInfo*> GetSdkTypesThatImplementsInterface(const engine::TypeInfo& type);
+  template <class T>
+  static std::vector<const engine::TypeInfo*> GetSdkTypesThatInheritFrom() {
+    const engine::TypeInfo* type = engine::TypeRegistry::Instance().Find<T>();
+    return type ? GetSdkTypesThatImplementsInterface(*type) : std::vector<const engine::TypeInfo*>{};
+  }
   // The same for any C++ base, also one the registry does not hold (an
   // interface such as IService): each candidate is made once to test it.
   template <class T>

@@ -298,6 +298,8 @@ def scene():
              tutorialSlides=[home + "Tutorial/Slide%d" % (i + 1) for i in range(10)]),
     ]}
     objects.append(managers)
+    # Shows the developer console's entry point on staff installs only.
+    objects.append({"name": "Console", "components": [comp("Sdk.Console.ConsoleDisplayer")]})
 
     pitch = {"name": "Pitch", "children": []}
     kids = pitch["children"]
@@ -305,6 +307,8 @@ def scene():
         comp("Engine.BoxCollider", size=[40.0, 1.0, 28.0], center=[0, -0.5, 0]),
         comp("Engine.NavMeshSurface", size=[30.0, 0.0, 20.0]),
         comp("Engine.MeshRenderer", mesh="Pitch", material="Materials/Pitch", castShadows=False)]})
+    kids.append({"name": "Surround", "components": [
+        comp("Engine.MeshRenderer", mesh="PitchSurround", color=[0.22, 0.42, 0.2, 1], castShadows=False)]})
     kids.append({"name": "MergeArea", "layer": "MergeArea", "position": [-7.5, 0, 0], "scale": [14.6, 0.02, 19.6],
                  "components": [comp("Engine.BoxCollider", isTrigger=True)]})
     # Side walls along the pitch, and end walls on both sides of each goal mouth: 1.2 thick

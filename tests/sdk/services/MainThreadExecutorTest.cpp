@@ -188,4 +188,26 @@ TEST_F(MainThreadExecutorTest, ManyThreadsQueueWhileTheMainThreadDrains) {
   EXPECT_EQ(ran, 16000);
 }
 
+// Queueing asks whether an engine runs; the main thread meanwhile replaces
+// engines. The thread sanitizer build checks that nothing here races.
+TEST_F(MainThreadExecutorTest, QueueingFromAnotherThreadWhileEnginesComeAndGo) {
+  std::atomic<bool> done{false};
+  std::atomic<int> queued{0};
+  std::thread producer([&] {
+    while (!done || queued == 0) {
+      MainThreadExecutor::ExecuteInUpdate([] {});
+      ++queued;
+    }
+  });
+  for (int i = 0; i < 20; ++i) {
+    engine.reset();
+    engine = std::make_unique<engine::Engine>();
+    MainThreadExecutor::initMainThread(true);
+    Step();
+  }
+  done = true;
+  producer.join();
+  EXPECT_NE(MainThreadExecutor::instance(), nullptr);
+}
+
 }  // namespace
