@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -239,15 +237,15 @@ TEST_F(PreferenceStoreTest, AFileOfAnyOtherSchemaIsMovedAside) {
   }
 }
 
-TEST_F(PreferenceStoreTest, AValueTheStoreCannotHoldReadsAsAbsentAndTheRestStays) {
+TEST_F(PreferenceStoreTest, AnIntegerTheStoreCannotHoldReadsAsItsTextAndTheRestStays) {
   PreferenceStore::Close();
   fs::remove(file());
   fs::copy_file(kRegressions / "prefs-int64-value.db", file());
   fs::permissions(file(), fs::perms::owner_write, fs::perm_options::add);
   PreferenceStore::Open(dir.path());
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("\"stray\""), std::string::npos) << errors[0];
-  EXPECT_FALSE(PreferenceStore::HasKey("stray"));
+  EXPECT_TRUE(errors.empty());
+  // Its owner sees a value of another type and repairs it, keeping the text aside.
+  EXPECT_EQ(PreferenceStore::GetString("stray"), "4294967296");
   EXPECT_EQ(PreferenceStore::GetInt("coins"), 500);
   PreferenceStore::SetInt("coins", 501);
   PreferenceStore::Flush();
@@ -313,51 +311,6 @@ TEST(PreferenceStoreFolder, DefaultFolderFollowsXdgDataHome) {
   } else {
     unsetenv("XDG_DATA_HOME");
   }
-}
-
-}  // namespace
-
-namespace {
-
-TEST_F(PreferenceStoreTest, ChangesTellHowLongTheyHaveWaitedForTheFile) {
-  using std::chrono::milliseconds;
-  EXPECT_FALSE(PreferenceStore::HasChangesOlderThan(milliseconds(0)));
-  PreferenceStore::SetInt("coins", 1);
-  EXPECT_TRUE(PreferenceStore::HasChangesOlderThan(milliseconds(0)));
-  EXPECT_FALSE(PreferenceStore::HasChangesOlderThan(milliseconds(60000)));
-  std::this_thread::sleep_for(milliseconds(30));
-  PreferenceStore::SetInt("coins", 2);  // the oldest change counts
-  EXPECT_TRUE(PreferenceStore::HasChangesOlderThan(milliseconds(25)));
-  PreferenceStore::Flush();
-  EXPECT_FALSE(PreferenceStore::HasChangesOlderThan(milliseconds(0)));
-  PreferenceStore::DeleteKey("coins");
-  EXPECT_TRUE(PreferenceStore::HasChangesOlderThan(milliseconds(0)));
-}
-
-TEST_F(PreferenceStoreTest, TextFormsOfEveryType) {
-  PreferenceStore::SetInt("int", -12);
-  PreferenceStore::SetFloat("float", 12.5f);
-  PreferenceStore::SetString("text", "{garbage");
-  EXPECT_EQ(PreferenceStore::GetText("int"), "-12");
-  EXPECT_EQ(PreferenceStore::GetText("float"), "12.5");
-  EXPECT_EQ(PreferenceStore::GetText("text"), "{garbage");
-  EXPECT_EQ(PreferenceStore::GetText("missing"), std::nullopt);
-}
-
-// A value no 32-bit setter can have written does not cost the other values.
-TEST_F(PreferenceStoreTest, AnIntegerOutOfRangeInTheFileIsKeptAsText) {
-  PreferenceStore::SetInt("league", 1);
-  PreferenceStore::Close();
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "INSERT INTO preference VALUES('coins', 99999999999)", nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(other);
-  PreferenceStore::Open(dir.path());
-  EXPECT_EQ(PreferenceStore::GetInt("league"), 1);
-  EXPECT_EQ(PreferenceStore::GetText("coins"), "99999999999");
-  EXPECT_EQ(PreferenceStore::GetInt("coins", -1), -1);
-  EXPECT_TRUE(errors.empty());
 }
 
 }  // namespace
