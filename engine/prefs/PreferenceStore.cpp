@@ -183,6 +183,8 @@ sqlite3* OpenFile(const fs::path& file, Values& values) {
   int code = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> db(raw, &sqlite3_close_v2);
   if (code != SQLITE_OK) Fail(db.get(), code);
+  // Opened read-only when the file or its folder cannot be written.
+  if (sqlite3_db_readonly(db.get(), "main") == 1) throw StoreError("the file is read-only", false);
   sqlite3_busy_timeout(db.get(), 1000);
   CheckNotNewer(db.get(), file);
   Exec(db.get(), "PRAGMA journal_mode=WAL");
@@ -214,6 +216,34 @@ sqlite3* OpenFile(const fs::path& file, Values& values) {
   }
   rows.reset();
   return db.release();
+}
+
+// Reads every value of the store at `uri` through a read-only connection.
+void ReadOnlyValues(const std::string& uri, Values& values) {
+  sqlite3* raw = nullptr;
+  int code = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> db(raw, &sqlite3_close_v2);
+  if (code != SQLITE_OK) Fail(db.get(), code);
+  if (QueryInt(db.get(), "PRAGMA application_id") != kApplicationId ||
+      QueryInt(db.get(), "PRAGMA user_version") != kSchemaVersion) {
+    throw StoreError("not a preference store of this version", true);
+  }
+  Statement rows = Prepare(db.get(), "SELECT key, value FROM preference");
+  while (Step(db.get(), rows.get())) {
+    if (std::optional<Value> value = ReadValue(rows.get(), 1)) values.insert_or_assign(ColumnText(rows.get(), 0), *value);
+  }
+}
+
+// The values of a store file that cannot be written (a read-only folder or
+// file): with its journal when that can be read, else as an immutable file,
+// which needs nothing beside it.
+void LoadReadOnly(const fs::path& file, Values& values) {
+  try {
+    ReadOnlyValues("file:" + file.string() + "?mode=ro", values);
+  } catch (const StoreError&) {
+    values.clear();
+    ReadOnlyValues("file:" + file.string() + "?immutable=1", values);
+  }
 }
 
 // "preferences.db.unreadable-<milliseconds since 1970>", with the file's
@@ -251,7 +281,15 @@ sqlite3* OpenOrRecover(const fs::path& file, Values& values) {
   } catch (const StoreError& e) {
     values.clear();
     if (!e.unreadable) {
-      Debug::LogError("Preference store " + name + " cannot be used (" + e.what() + ")" + runOnly);
+      try {
+        if (!fs::exists(file)) throw StoreError("no store file", false);
+        LoadReadOnly(file, values);
+        Debug::LogWarning("Preference store " + name + " cannot be written (" + e.what() +
+                          "); its values are loaded for this run and changes are not saved");
+      } catch (const StoreError&) {
+        values.clear();
+        Debug::LogError("Preference store " + name + " cannot be used (" + e.what() + ")" + runOnly);
+      }
       return nullptr;
     }
     fs::path aside = MoveAside(file, failed);

@@ -40,7 +40,7 @@ bool TitleColour(int r, int g, int b) { return r > 200 && b < 130 && (g > 150 ||
 class WindowedGameSmokeTest : public testing::Test {
  protected:
   void SetUp() override {
-#ifndef FOOTBALL_GAME
+#ifndef FOOTBALL_GAME_WINDOWED
     GTEST_SKIP() << "built without the window (FOOTBALL_WINDOWED off or SDL2 missing)";
 #else
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
@@ -50,7 +50,7 @@ class WindowedGameSmokeTest : public testing::Test {
   // Runs the game with `args` as a store install on the test's data folder;
   // returns its exit status and output.
   int Run(const std::string& prefix, const std::string& args, std::string& output) {
-#ifdef FOOTBALL_GAME
+#ifdef FOOTBALL_GAME_WINDOWED
     return testing_support::RunLogged(
         prefix + "'" FOOTBALL_GAME "' " + args + " --install-mode store --data-dir '" +
             (_dir.path() / "data").string() + "'",

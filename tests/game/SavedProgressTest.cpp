@@ -206,7 +206,9 @@ TEST_P(BadStoredValueTest, IsRepairedWithItsOldTextKeptAside) {
     EXPECT_EQ(PreferenceStore::GetInt(key, -1), static_cast<int32_t>(bad.repaired));
   }
   // The other values load as usual, and the game is playable: home screen, own units, a working buy.
-  if (key != "coins") EXPECT_EQ(coins().CurrentCoins(), 35);
+  if (key != "coins") {
+    EXPECT_EQ(coins().CurrentCoins(), 35);
+  }
   EXPECT_TRUE(IsShown("UI/HomeScreen"));
   EXPECT_TRUE(root().CanPlacePlayers);
   EXPECT_FALSE(Allies().empty());
@@ -253,8 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadValue{"units", "not whole", [] { Units(R"({"value":{"x":2.5,"y":0.0,"z":0.0}})"); },
                  R"({"value":{"x":2.5,"y":0.0,"z":0.0}})", 0, {2, 0, 0}},
         BadValue{"units", "wrong type", [] { PreferenceStore::SetInt("units", 5); }, "5", 0, {1, 0, 0}}),
-    [](const testing::TestParamInfo<BadValue>& info) {
-      std::string name = std::string(info.param.key) + "_" + info.param.what;
+    [](const testing::TestParamInfo<BadValue>& param) {
+      std::string name = std::string(param.param.key) + "_" + param.param.what;
       std::replace(name.begin(), name.end(), ' ', '_');
       return name;
     });

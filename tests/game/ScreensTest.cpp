@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+#include <string>
+
 #include "CampaignTest.h"
+#include "engine/core/Resources.h"
+#include "support/TempDir.h"
 #include "engine/core/Screen.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -89,6 +95,60 @@ TEST_F(ScreensTest, TheTenthWinOpensTheNewLeagueScreenAndTheNextLeagueStartsFrom
   engine::Color second = scene().Find("/UI/HomeScreen/MatchDisplay/Match2")->GetComponent<engine::Image>()->color();
   EXPECT_EQ(first, (engine::Color{0.98f, 0.76f, 0.18f, 1})) << "current";
   EXPECT_EQ(second, (engine::Color{0.45f, 0.48f, 0.55f, 1})) << "not reached";
+}
+
+// Taps at a button's rectangle through the pointer, as a finger does, whether it shows or not.
+void TapAt(const engine::Scene& scene, const char* path) {
+  engine::Vector2 at = campaign::Centre(*scene.Find(path)->GetComponent<engine::Button>());
+  engine::Input::pointer().Press(at);
+  engine::Input::pointer().Release();
+}
+
+TEST_F(ScreensTest, ATapOnRestartsRectangleUnderTheNewLeagueScreenDoesNothing) {
+  Save({.coins = 40, .league = 0, .match = 9, .units = Vector3{2, 1, 1}});
+  Boot();
+  PlayMatch(game::Team::ALLY);
+  ASSERT_TRUE(Shown("/UI/NewLeagueScreen"));
+  const int balance = coins();
+  const int formation = static_cast<int>(scene().Find("/Pitch/Players/Enemies")->transform().childCount());
+
+  TapAt(scene(), "/UI/InGameScreen/RestartButton");
+  Step(4);
+  EXPECT_TRUE(Shown("/UI/NewLeagueScreen"));
+  EXPECT_FALSE(Shown("/UI/HomeScreen"));
+  EXPECT_EQ(coins(), balance);
+  EXPECT_EQ(spawner()._currentMatch, 9);
+  EXPECT_TRUE(campaign::OwnUnits().empty());
+  EXPECT_EQ(static_cast<int>(scene().Find("/Pitch/Players/Enemies")->transform().childCount()), formation);
+
+  // Its own button is the way on.
+  TapAt(scene(), "/UI/NewLeagueScreen/NextLeagueButton");
+  Step(4);
+  EXPECT_TRUE(Shown("/UI/HomeScreen"));
+  EXPECT_EQ(coins(), 0);
+  EXPECT_EQ(sdk::DataCache::GetInt("match"), 10);
+}
+
+// The animator file goes missing after the start: the unit cannot be made.
+TEST_F(ScreensTest, ABuyWhoseUnitCannotBeMadeTakesNoCoinsAndSavesNothing) {
+  testing_support::TempDir resources;
+  const std::filesystem::path before = engine::Resources::root();
+  std::filesystem::copy(before, resources.path(), std::filesystem::copy_options::recursive);
+  engine::Resources::SetRoot(resources.path());
+  Save({.coins = 30, .units = Vector3{1, 0, 0}});
+  Boot();
+  std::filesystem::remove(resources.path() / "Animators/Unit.json");
+  const std::optional<std::string> stored = engine::PreferenceStore::GetText("units");
+
+  TapAt(scene(), "/UI/HomeScreen/BuyHeavyButton");
+  Step(4);
+  engine::Resources::SetRoot(before);
+  engine::Resources::ClearCache();
+  EXPECT_EQ(coins(), 30);
+  EXPECT_EQ(sdk::DataCache::GetInt("coins"), 30);
+  EXPECT_EQ(engine::PreferenceStore::GetText("units"), stored);
+  EXPECT_EQ(campaign::OwnUnits().size(), 1u);
+  EXPECT_EQ(CountLog(engine::LogLevel::Error, "Animators/Unit.json"), 1);
 }
 
 struct Aspect {

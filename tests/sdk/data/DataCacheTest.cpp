@@ -9,8 +9,11 @@
 #include <string>
 #include <typeindex>
 #include <vector>
+#include <chrono>
+#include <thread>
 
 #include "engine/core/Application.h"
+#include "engine/core/Time.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "support/EngineTest.h"
 #include "support/StoreFile.h"
@@ -315,6 +318,29 @@ TEST(DataCacheTypes, SupportedTypes) {
   EXPECT_TRUE(DataCache::isSupportedType(typeid(std::vector<std::string>)));
   EXPECT_TRUE(DataCache::isSupportedType(typeid(Vector3)));
   EXPECT_FALSE(DataCache::isSupportedType(typeid(std::map<int, int>)));
+}
+
+}  // namespace
+
+namespace {
+
+// With no focus change and the game paused, a change reaches the file within a
+// second of real time, and the key list arrives with it.
+TEST_F(DataCacheTest, ChangesReachTheFileOnTheirOwnWithTheKeyList) {
+  engine::Time::SetTimeScale(0);
+  DataCache::SetInt("coins", 12);
+  EXPECT_EQ(OnDisk("coins"), std::nullopt);
+  auto start = std::chrono::steady_clock::now();
+  std::optional<std::string> keys;
+  while (!OnDisk("coins") && std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) {
+    EXPECT_EQ(OnDisk("DataCache_Keys"), std::nullopt) << "the key list went ahead of its value";
+    Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(OnDisk("coins"), "12");
+  EXPECT_EQ(OnDisk("DataCache_Keys"), R"({"value":["coins"]})");
+  engine::Time::SetTimeScale(1);
 }
 
 }  // namespace

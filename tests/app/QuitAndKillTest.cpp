@@ -1,0 +1,143 @@
+// The headless game as a player's process: stopped with a signal, or killed
+// outright, it keeps what it had finished.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "GameProcess.h"
+#include "support/StoreFile.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+#ifdef FOOTBALL_GAME
+const std::string kGame = FOOTBALL_GAME;
+#else
+const std::string kGame;
+#endif
+
+std::vector<std::string> Endless(const std::filesystem::path& data, int seed) {
+  return {"--headless", "--matches", "100000", "--seed", std::to_string(seed), "--data-dir", data.string()};
+}
+
+// Where a run stands: 0-based league * 10 + match; the next-league state,
+// match 10 of the old league, is the next league's first match.
+int Progress(int league, int match) { return league * 10 + match; }
+
+std::optional<int> StoredProgress(const std::filesystem::path& data) {
+  std::optional<std::string> league = testing_support::ReadStoredValue(data, "league");
+  std::optional<std::string> match = testing_support::ReadStoredValue(data, "match");
+  return Progress(league ? std::stoi(*league) : 0, match ? std::stoi(*match) : 0);
+}
+
+// "match 3: league 1, match 2, won 1-0, ..." → where the run stands once the
+// player goes on from that result: the next match after a win.
+std::optional<int> ProgressAfter(const std::string& line) {
+  static const std::regex result(R"(^match \d+: league (\d+), match (\d+), (won|lost|abandoned))");
+  std::smatch m;
+  if (!std::regex_search(line, m, result)) return std::nullopt;
+  return Progress(std::stoi(m[1]) - 1, std::stoi(m[2]) - 1) + (m[3] == "won" ? 1 : 0);
+}
+
+class QuitAndKillTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (kGame.empty()) GTEST_SKIP() << "built without the football executable";
+  }
+};
+
+TEST_F(QuitAndKillTest, SigintAndSigtermMidMatchKeepEveryFinishedMatch) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
+    testing_support::TempDir data;
+    GameProcess game(kGame, Endless(data.path(), 3));
+    int finished = 0;
+    while (finished < 4 && game.Read(30s)) {
+      finished = 0;
+      for (const auto& line : game.lines()) finished += ProgressAfter(line.text) ? 1 : 0;
+    }
+    ASSERT_GE(finished, 4);
+    game.Signal(signal);
+    int status = game.Wait();
+    ASSERT_TRUE(WIFEXITED(status)) << "the game must quit, not die of the signal";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    // The closing line tells what the game held when it quit: the store holds the same.
+    ASSERT_FALSE(game.lines().empty());
+    std::smatch summary;
+    const std::string last = game.lines().back().text;
+    ASSERT_TRUE(std::regex_search(last, summary, std::regex(R"(^played (\d+) matches.*now league (\d+), match (\d+), (-?\d+) coins)")))
+        << last;
+    EXPECT_GE(std::stoi(summary[1]), finished);
+    EXPECT_EQ(testing_support::ReadStoredValue(data.path(), "coins"), summary[4].str());
+    std::optional<int> stored = StoredProgress(data.path());
+    EXPECT_EQ(stored.value_or(-1) % 10 + 1, std::min(std::stoi(summary[3]), 10));
+    EXPECT_EQ(stored.value_or(-1) / 10 + 1, std::stoi(summary[2]));
+  }
+}
+
+// Kills at random moments, a few at a time; each run is checked against the
+// last match it reported more than a second before its kill.
+TEST_F(QuitAndKillTest, KillNineLosesNoMatchFinishedASecondBefore) {
+  const char* runsText = std::getenv("FOOTBALL_KILL_RUNS");
+  const int runs = runsText ? std::max(1, std::atoi(runsText)) : 30;
+  constexpr int kAtOnce = 6;
+  unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> killAfterMs(1200, 2400);
+
+  int checked = 0;
+  for (int first = 0; first < runs; first += kAtOnce) {
+    struct Run {
+      testing_support::TempDir data;
+      std::unique_ptr<GameProcess> game;
+      GameProcess::Clock::time_point killAt;
+    };
+    std::vector<std::unique_ptr<Run>> batch;
+    for (int i = first; i < std::min(runs, first + kAtOnce); ++i) {
+      auto run = std::make_unique<Run>();
+      run->game = std::make_unique<GameProcess>(kGame, Endless(run->data.path(), i + 1));
+      run->killAt = GameProcess::Clock::now() + std::chrono::milliseconds(killAfterMs(random));
+      batch.push_back(std::move(run));
+    }
+    std::sort(batch.begin(), batch.end(), [](const auto& a, const auto& b) { return a->killAt < b->killAt; });
+    // Lines are stamped as they are read: every pipe is read all along.
+    for (size_t killed = 0; killed < batch.size();) {
+      for (auto& run : batch) run->game->Read(1ms);
+      if (GameProcess::Clock::now() >= batch[killed]->killAt) batch[killed++]->game->Signal(SIGKILL);
+    }
+    for (auto& run : batch) {
+      int status = run->game->Wait();
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "a run ended on its own";
+      std::optional<int> expected;
+      for (const auto& line : run->game->lines()) {
+        if (line.arrived > run->killAt - 1s) break;
+        if (std::optional<int> after = ProgressAfter(line.text)) expected = after;
+      }
+      if (!expected) continue;  // nothing finished a second before this kill
+      ++checked;
+      std::optional<int> stored = StoredProgress(run->data.path());
+      ASSERT_TRUE(stored);
+      EXPECT_GE(*stored, *expected) << "run " << first << "+, kill after " << run->game->lines().size() << " lines";
+      EXPECT_TRUE(testing_support::ReadStoredValue(run->data.path(), "coins")) << "the coins are lost";
+    }
+  }
+  EXPECT_GE(checked, runs * 2 / 3) << "too few runs finished a match a second before their kill";
+  std::printf("kill -9: %d runs, %d of them with a match finished a second before the kill, none lost\n", runs,
+              checked);
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+// How the football executable starts, or refuses to: flags, exit codes, no
+// display, a broken install, a data folder it cannot write.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <regex>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/football/GameOptions.h"
+#include "support/SmokeRun.h"
+#include "support/StoreFile.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct BadFlags {
+  std::vector<std::string> args;
+  std::string error;  // a part of the message
+};
+
+void PrintTo(const BadFlags& c, std::ostream* out) {
+  for (const auto& a : c.args) *out << "'" << a << "' ";
+}
+
+class BadFlagsTest : public testing::TestWithParam<BadFlags> {};
+
+TEST_P(BadFlagsTest, AreRefusedWithAClearMessage) {
+  try {
+    GameOptions::Parse(GetParam().args);
+    FAIL() << "accepted";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_NE(std::string(e.what()).find(GetParam().error), std::string::npos) << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Combinations, BadFlagsTest,
+    testing::Values(BadFlags{{"--headless", "--screenshot", "a.png", "--frames", "3"}, "--screenshot needs the window"},
+                    BadFlags{{"--frames", "3", "--headless"}, "--frames needs the window"},
+                    BadFlags{{"--headless", "--at-result"}, "--at-result needs the window"},
+                    BadFlags{{"--window", "600x800", "--headless"}, "--window needs the window"},
+                    BadFlags{{"--headless", "--frame-times"}, "--frame-times needs the window"},
+                    BadFlags{{"--screenshot", "a.png"}, "--screenshot needs --frames N or --at-result"},
+                    BadFlags{{"--data-dir", ""}, "--data-dir needs a folder"},
+                    BadFlags{{"--matches", "0"}, "--matches takes a whole number"},
+                    BadFlags{{"--data-dir"}, "--data-dir needs a value"},
+                    BadFlags{{"--fly"}, "unknown flag"}));
+
+TEST(GameOptionsTest, GoodCombinationsParse) {
+  EXPECT_TRUE(GameOptions::Parse({"--headless", "--matches", "2", "--seed", "7", "--data-dir", "d"}).headless);
+  EXPECT_EQ(GameOptions::Parse({"--screenshot", "a.png", "--at-result", "--autoplay"}).screenshot, "a.png");
+  EXPECT_EQ(GameOptions::Parse({"--window", "600x800", "--frames", "5", "--screenshot", "b.png"}).frames, 5);
+}
+
+#ifdef FOOTBALL_GAME
+class StartupTest : public testing::Test {
+ protected:
+  // Runs the game with no display reachable; its exit code, output in `output`.
+  // `as` may run it as another user.
+  int Run(const std::string& args, std::string& output, const std::string& as = "") {
+    int status = testing_support::RunLogged(as + "env -u DISPLAY -u WAYLAND_DISPLAY '" FOOTBALL_GAME "' " + args,
+                                            _dir.path() / "game.log", output);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  fs::path Data() const { return _dir.path() / "data"; }
+  std::string DataFlag() const { return " --data-dir '" + Data().string() + "'"; }
+
+  testing_support::TempDir _dir;
+};
+
+TEST_F(StartupTest, HelpListsTheExitCodesAndABadFlagIsExitTwo) {
+  std::string output;
+  EXPECT_EQ(Run("--help", output), 0);
+  EXPECT_NE(output.find("exit codes: 0 done, 1 start-up or load error"), std::string::npos) << output;
+  EXPECT_NE(output.find("2 command-line error"), std::string::npos) << output;
+  EXPECT_EQ(Run("--headless --frames 3" + DataFlag(), output), 2);
+  EXPECT_NE(output.find("--frames needs the window"), std::string::npos) << output;
+  EXPECT_FALSE(fs::exists(Data()));
+}
+
+TEST_F(StartupTest, WithoutADisplayTheGameStopsAndNoBotPlaysOnTheSave) {
+  std::string output;
+  EXPECT_EQ(Run(DataFlag(), output), 1);
+  EXPECT_NE(output.find("--headless"), std::string::npos) << output;
+  EXPECT_EQ(output.find("match 1:"), std::string::npos) << output;
+  EXPECT_FALSE(fs::exists(Data())) << "the save must not be opened";
+}
+
+// Each broken install stops the start with exit 1 and its file named, and
+// leaves a store from an earlier run byte for byte as it was.
+TEST_F(StartupTest, AMissingResourceStopsTheStartBeforeTheStoreIsTouched) {
+  std::string output;
+  ASSERT_EQ(Run("--headless --matches 1" + DataFlag(), output), 0) << output;
+  auto read = [](const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const fs::path store = Data() / "preferences.db";
+  const std::string before = read(store);
+  ASSERT_FALSE(before.empty());
+
+  for (const char* missing : {"Animators/Unit.json", "Units/NormalStats.json", "Templates/EnemyNormal.json"}) {
+    SCOPED_TRACE(missing);
+    fs::path resources = _dir.path() / "resources";
+    fs::remove_all(resources);
+    fs::copy(FOOTBALL_SOURCE_DIR "/resources", resources, fs::copy_options::recursive);
+    fs::remove(resources / missing);
+    EXPECT_EQ(Run("--headless --matches 3 --resources '" + resources.string() + "'" + DataFlag(), output), 1);
+    EXPECT_NE(output.find(std::string("cannot load the game: ") + (resources / "").string()), std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("match 1:"), std::string::npos) << output;
+    EXPECT_EQ(read(store), before);
+    for (const char* suffix : {"-wal", "-journal"}) EXPECT_FALSE(fs::exists(store.string() + suffix));
+  }
+}
+
+TEST_F(StartupTest, AFolderThatCannotBeWrittenLoadsItsValuesForTheRun) {
+  // Root writes anywhere: it runs the game as nobody.
+  std::string as;
+  if (geteuid() == 0) {
+    if (std::system("command -v setpriv > /dev/null 2>&1") != 0) GTEST_SKIP() << "root, and no setpriv";
+    as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    fs::permissions(_dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+  }
+  std::string output;
+  ASSERT_EQ(Run("--headless --matches 1" + DataFlag(), output), 0) << output;
+  std::optional<std::string> coins = testing_support::ReadStoredValue(Data(), "coins");
+  ASSERT_TRUE(coins);
+  const fs::path store = Data() / "preferences.db";
+  const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(Data(), readOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(store, readOnly);
+  int code = Run("--headless --matches 1" + DataFlag(), output, as);
+  fs::permissions(Data(), fs::perms::owner_all);
+  fs::permissions(store, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(code, 0) << output;
+  EXPECT_NE(output.find("cannot be written"), std::string::npos) << output;
+  // The run went on from the stored balance, and the store kept it.
+  std::smatch first;
+  ASSERT_TRUE(std::regex_search(output, first, std::regex(R"(match 1: .*\+(\d+) coins, balance (\d+))"))) << output;
+  EXPECT_GT(std::stoi(first[2]), std::stoi(*coins));
+  EXPECT_EQ(testing_support::ReadStoredValue(Data(), "coins"), coins);
+}
+#endif
+
+}  // namespace
