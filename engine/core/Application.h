@@ -6,6 +6,7 @@
 namespace engine {
 
 enum class InstallMode { Unknown, Store, DeveloperBuild, Adhoc, Enterprise, Editor };
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
 
 // Facts about the device and the build. Desktop values by default; tests and
 // the app's command line may set them.
@@ -16,6 +17,7 @@ struct PlatformFacts {
   std::string version = "0.1.0";
   std::string identifier = "com.studio.football";
   InstallMode installMode = InstallMode::DeveloperBuild;
+  NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
 };
 
 // The running application: frame-rate target, focus and pause notifications,

@@ -11,6 +11,7 @@
 #include "sdk/analytics/AnalyticsProviderConfig.h"
 #include "sdk/analytics/EventParametersKeys.h"
 #include "sdk/console/ShellLog.h"
+#include "sdk/services/ServicesManager.h"
 #include "sdk/services/TypesGetter.h"
 
 namespace sdk {
@@ -66,6 +67,16 @@ void AnalyticsCenter::Register() {
 }
 
 AnalyticsCenter::AnalyticsCenter() = default;
+
+AnalyticsCenter* AnalyticsCenter::Service() {
+  ServicesManager* manager = ServicesManager::Instance();
+  return manager && manager->IsInstantiated() ? manager->GetService<AnalyticsCenter>() : nullptr;
+}
+
+AnalyticsCenter& AnalyticsCenter::RequireService(const char* caller) {
+  if (AnalyticsCenter* hub = Service()) return *hub;
+  throw std::logic_error(std::string(caller) + ": no AnalyticsCenter service is running");
+}
 
 ServiceStatus AnalyticsCenter::Init() {
   DefineProviders();

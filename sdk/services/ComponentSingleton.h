@@ -32,6 +32,12 @@ class ComponentSingleton : public engine::Component {
     std::lock_guard guard(_lock);
     _instance = instance;
   }
+  // A fresh launch for tests: the next Instance finds or makes one again.
+  static void ResetForTests() {
+    std::lock_guard guard(_lock);
+    _instance = nullptr;
+    applicationIsQuitting = false;
+  }
 
   void OnCreate() override { WatchQuit(); }
   // A persistent object goes only when the app shuts down.

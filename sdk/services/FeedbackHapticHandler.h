@@ -38,6 +38,9 @@ class FeedbackHapticHandler {
   // 0, 75, 50, 75, 50, 75 ms; None: nothing.
   static void HandleAndroidVibration(FeedbackHapticType id);
 
+  // The next Trigger sets the generators up again (tests start a new launch).
+  static void ResetForTests() { _feedbackGeneratorsSetUp = false; }
+
  private:
   static void Init();
   static void InstantiateFeedbackGenerator(FeedbackHapticType id);

@@ -69,6 +69,19 @@ void MainThreadExecutor::ExecuteOnEachApplicationFocus(FocusAction action) {
   Queue(actionQueuesOnEachAppFocusFunc, noActionQueueToExecuteAppFocusFunc, std::move(action));
 }
 
+void MainThreadExecutor::ResetForTests() {
+  auto clear = [](auto& queue, std::atomic<bool>* emptyFlag) {
+    std::lock_guard guard(queue.lock);
+    queue.list.clear();
+    if (emptyFlag) *emptyFlag = true;
+  };
+  clear(actionQueuesUpdateFunc, &noActionQueueToExecuteUpdateFunc);
+  clear(actionQueuesLateUpdateFunc, &noActionQueueToExecuteLateUpdateFunc);
+  clear(actionQueuesFixedUpdateFunc, &noActionQueueToExecuteFixedUpdateFunc);
+  clear(actionQueuesOnEachAppFocusFunc, nullptr);
+  clear(actionQueuesAppFocusFunc, &noActionQueueToExecuteAppFocusFunc);
+}
+
 void MainThreadExecutor::ExecuteRoutine(engine::Routine routine) {
   auto pending = std::make_shared<engine::Routine>(std::move(routine));
   ExecuteInUpdate([pending] {

@@ -51,6 +51,9 @@ class MainThreadExecutor : public engine::Component {
   static void StartSequence(const std::shared_ptr<Sequence>& sequence, int numberOfRepeat, float initialDelay,
                             float repeateRate);
   static void StopAllRoutines();
+  // Empties every queue, the every-focus list too, so that a test's actions
+  // (and what they capture) never reach the next test.
+  static void ResetForTests();
 
   void OnCreate() override;
   void OnDisable() override;

@@ -25,13 +25,13 @@ class AnalyticsCenterTest : public testing_support::EngineTest {
   AnalyticsCenterTest() {
     engine::Debug::SetStderrEnabled(false);
     RegisterTestProviders();
+    ResetAnalyticsState();
+    UseTestProvidersOnly();
     MainThreadExecutor::initMainThread(true);
     ReadinessPoller::SetClock([this] { return now; });
-    AnalyticsProviderConfig::SetInstance(nullptr);  // the shipped asset
   }
   ~AnalyticsCenterTest() override {
-    ReadinessPoller::SetClock(nullptr);
-    AnalyticsProviderConfig::SetInstance(nullptr);
+    ResetAnalyticsState();
     engine::Debug::SetStderrEnabled(true);
   }
   // One frame after `seconds` of the analytics clock.

@@ -1,7 +1,21 @@
 #include "AnalyticsTestProviders.h"
 
 #include "engine/core/TypeRegistry.h"
+#include "platform/android/AdvertisingIdClient.h"
+#include "platform/thirdparty/adjust/Adjust.h"
+#include "platform/thirdparty/facebook/FacebookDesktop.h"
+#include "platform/thirdparty/gameanalytics/GameAnalytics.h"
+#include "sdk/analytics/AdjustProvider.h"
+#include "sdk/analytics/AnalyticsProviderConfig.h"
 #include "sdk/analytics/AnalyticsTypes.h"
+#include "sdk/analytics/CommonEvents.h"
+#include "sdk/analytics/HyperCasualGameEvents.h"
+#include "sdk/analytics/IdfaInternalManager.h"
+#include "sdk/analytics/ReadinessPoller.h"
+#include "sdk/content/FbWraper.h"
+#include "sdk/data/DataCache.h"
+#include "sdk/services/GameTimer.h"
+#include "sdk/services/MainThreadExecutor.h"
 
 namespace analytics_testing {
 
@@ -52,6 +66,34 @@ void RegisterTestProviders() {
   registry.Register<RecordingConfig, sdk::AnalyticsConfigTemplate>("Sdk.Tests.RecordingConfig");
   registry.Register<LateConfig, sdk::AnalyticsConfigTemplate>("Sdk.Tests.LateConfig");
   registry.Register<QuietConfig, sdk::AnalyticsConfigTemplate>("Sdk.Tests.QuietConfig");
+}
+
+void ResetAnalyticsState() {
+  platform::AdvertisingIdClient::Reset();
+  platform::FacebookDesktop::Reset();
+  platform::Adjust::Reset();
+  platform::GameAnalytics::Reset();
+  sdk::MainThreadExecutor::ResetForTests();
+  sdk::FbWraper::ResetForTests();
+  sdk::ReadinessPoller::SetClock(nullptr);
+  sdk::AnalyticsProviderConfig::SetInstance(nullptr);
+  sdk::AdjustProvider::SetUserIdSource(nullptr);
+  sdk::CommonEvents::ResetForTests();
+  sdk::HyperCasualGameEvents::ResetForTests();
+  sdk::GameTimer::ResetForTests();
+  sdk::IdfaAndroidBridge::ResetForTests();
+  sdk::IdfaInternalManager::ResetForTests();
+  sdk::DataCache::ClearLists();
+}
+
+void UseTestProvidersOnly() {
+  auto config = sdk::AnalyticsProviderConfig::FromJson(platform::Json::parse(R"({"configurations": [
+        {"type": "Sdk.Analytics.FacebookAnalyticsConfig", "useForGamePlay": false},
+        {"type": "Sdk.Analytics.GameAnalyticsConfig", "useForGamePlay": false},
+        {"type": "Sdk.Analytics.GoogleQuantiflowConfig", "useForGamePlay": false, "useForUA": false}]})"),
+                                                       "test providers");
+  config->SetupConfiguration();
+  sdk::AnalyticsProviderConfig::SetInstance(config);
 }
 
 RecordingProvider& Provider(sdk::AnalyticsCenter& hub, const std::string& name) {

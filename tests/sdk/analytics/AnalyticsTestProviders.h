@@ -91,6 +91,14 @@ class QuietConfig : public sdk::AnalyticsConfigTemplate {
 // Registers the SDK's analytics classes and the test providers above.
 void RegisterTestProviders();
 
+// A new launch: every analytics static, the outside-SDK stand-ins, the
+// executor's queues and the loaded configuration back to their start.
+void ResetAnalyticsState();
+
+// The shipped configuration with the outside providers taken off the
+// gameplay list, so that only the test providers receive events.
+void UseTestProvidersOnly();
+
 // The hub's providers of the test classes.
 RecordingProvider& Provider(sdk::AnalyticsCenter& hub, const std::string& name);
 

@@ -20,7 +20,10 @@ namespace {
 class MainThreadExecutorTest : public testing_support::EngineTest {
  protected:
   MainThreadExecutorTest() { engine::Debug::SetStderrEnabled(false); }
-  ~MainThreadExecutorTest() override { engine::Debug::SetStderrEnabled(true); }
+  ~MainThreadExecutorTest() override {
+    MainThreadExecutor::ResetForTests();  // the focus actions capture this test's locals
+    engine::Debug::SetStderrEnabled(true);
+  }
 };
 
 TEST_F(MainThreadExecutorTest, BackgroundActionsRunOnTheMainThreadNextFrameInOrder) {
