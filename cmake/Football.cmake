@@ -50,10 +50,15 @@ function(football_layer_tests layer)
   add_executable(${layer}_tests ${_sources})
   target_include_directories(${layer}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_options(${layer}_tests PRIVATE ${FOOTBALL_WARNINGS})
-  target_link_libraries(${layer}_tests PRIVATE ${_libs} test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${layer}_tests PRIVATE ${_libs} test_support GTest::gtest GTest::gmock)
   target_compile_definitions(${layer}_tests PRIVATE
     FOOTBALL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     FOOTBALL_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${layer}_tests DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "FOOTBALL_RESOURCES=${PROJECT_SOURCE_DIR}/resources")
+  # The same program once more as one process, shuffled and repeated, so a
+  # test that leans on another's leftovers (or leaves some) fails here.
+  add_test(NAME ${layer}_tests.shuffled COMMAND ${layer}_tests --gtest_shuffle --gtest_repeat=2)
+  set_tests_properties(${layer}_tests.shuffled PROPERTIES
+    ENVIRONMENT "FOOTBALL_RESOURCES=${PROJECT_SOURCE_DIR}/resources")
 endfunction()

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -15,16 +16,34 @@ long Number(const std::string& flag, const std::string& text, long min, long max
   return value;
 }
 
+engine::InstallMode InstallModeNamed(const std::string& name) {
+  using engine::InstallMode;
+  const std::pair<const char*, InstallMode> modes[] = {{"store", InstallMode::Store},
+                                                       {"debug", InstallMode::DeveloperBuild},
+                                                       {"adhoc", InstallMode::Adhoc},
+                                                       {"enterprise", InstallMode::Enterprise},
+                                                       {"editor", InstallMode::Editor}};
+  for (const auto& [modeName, mode] : modes) {
+    if (name == modeName) return mode;
+  }
+  throw std::invalid_argument("--install-mode takes store, debug, adhoc, enterprise or editor, not \"" + name + "\"");
+}
+
 }  // namespace
 
 GameOptions GameOptions::Parse(const std::vector<std::string>& args) {
   GameOptions options;
+  std::string windowFlag;  // the first flag given that needs the window
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
     auto value = [&]() -> const std::string& {
       if (i + 1 >= args.size()) throw std::invalid_argument(flag + " needs a value");
       return args[++i];
     };
+    if (windowFlag.empty() && (flag == "--screenshot" || flag == "--frames" || flag == "--at-result" ||
+                               flag == "--window" || flag == "--frame-times")) {
+      windowFlag = flag;
+    }
     if (flag == "--headless") {
       options.headless = true;
     } else if (flag == "--autoplay") {
@@ -35,6 +54,7 @@ GameOptions GameOptions::Parse(const std::vector<std::string>& args) {
       options.seed = static_cast<uint32_t>(Number(flag, value(), 0, 4294967295L));
     } else if (flag == "--data-dir") {
       options.dataDir = value();
+      if (options.dataDir.empty()) throw std::invalid_argument("--data-dir needs a folder, not an empty text");
     } else if (flag == "--resources") {
       options.resources = value();
     } else if (flag == "--window") {
@@ -51,11 +71,21 @@ GameOptions GameOptions::Parse(const std::vector<std::string>& args) {
       options.atResult = true;
     } else if (flag == "--frame-times") {
       options.frameTimes = true;
+    } else if (flag == "--console") {
+      options.consoleCommands.push_back(value());
+    } else if (flag == "--install-mode") {
+      options.installMode = InstallModeNamed(value());
     } else if (flag == "--help" || flag == "-h") {
       options.help = true;
     } else {
       throw std::invalid_argument("unknown flag \"" + flag + "\" (see --help)");
     }
+  }
+  if (options.headless && !windowFlag.empty()) {
+    throw std::invalid_argument(windowFlag + " needs the window and cannot be used with --headless");
+  }
+  if (!options.screenshot.empty() && options.frames == 0 && !options.atResult) {
+    throw std::invalid_argument("--screenshot needs --frames N or --at-result");
   }
   return options;
 }
@@ -63,7 +93,7 @@ GameOptions GameOptions::Parse(const std::vector<std::string>& args) {
 const char* GameOptions::Usage() {
   return "usage: football [--headless] [--matches N] [--seed S] [--data-dir DIR] [--resources DIR]\n"
          "                [--autoplay] [--window WxH] [--screenshot FILE (--frames N | --at-result)]\n"
-         "                [--frame-times]\n"
+         "                [--frame-times] [--install-mode MODE] [--console PATH]...\n"
          "\n"
          "  --headless        play with no window: the autoplay bot plays N matches and each is printed\n"
          "  --matches N       matches to play headless (default 10)\n"
@@ -75,5 +105,16 @@ const char* GameOptions::Usage() {
          "  --window WxH      window size in pixels (default 540x960)\n"
          "  --screenshot FILE write a PNG of the window after --frames N frames or at the first result\n"
          "                    screen (--at-result), then quit\n"
-         "  --frame-times     at the end, print the median and 99th-percentile frame time of the match frames\n";
+         "  --frame-times     at the end, print the median and 99th-percentile frame time of the match frames\n"
+         "  --install-mode MODE  how the game was installed: store, debug, adhoc, enterprise or editor\n"
+         "                    (default: store in an optimised build, else debug); every mode but store\n"
+         "                    counts as a staff install\n"
+         "  --console PATH    run the developer console's command PATH (\"Cheats/UnlimitedCoins\"), one a\n"
+         "                    frame from the second frame on; repeatable; staff installs only\n"
+
+         "\n"
+         "Without a display, run with --headless. Ctrl+Q, closing the window, SIGINT or SIGTERM save and quit.\n"
+         "\n"
+         "exit codes: 0 done, 1 start-up or load error (no display, a missing or bad resource),\n"
+         "            2 command-line error\n";
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Application.h"
+
 // The football executable's command line.
 struct GameOptions {
   bool headless = false;
@@ -20,6 +22,8 @@ struct GameOptions {
   int frames = 0;
   bool atResult = false;
   bool frameTimes = false;
+  engine::InstallMode installMode = engine::BuildInstallMode();
+  std::vector<std::string> consoleCommands;  // name paths, in the order given
   bool help = false;
 
   // Throws std::invalid_argument naming the bad flag or value.

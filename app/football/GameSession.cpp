@@ -2,20 +2,41 @@
 
 #include <stdexcept>
 
+#include "ConsoleScript.h"
 #include "engine/core/Application.h"
+#include "engine/core/LoadError.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/Button.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/GameTypes.h"
+#include "sdk/analytics/SharedDataVersionSaver.h"
+#include "sdk/analytics/VantorerChecker.h"
 
 GameSession::GameSession(const GameOptions& options) {
   if (!options.resources.empty()) engine::Resources::SetRoot(options.resources);
+  engine::Application::platform().installMode = options.installMode;
+  ConsoleScript::Check(options.consoleCommands);  // a command-line error, before the store is touched
+  // A broken install stops here, before the saved progress is opened.
+  game::CheckGameResources();
   engine::PreferenceStore::Open(options.dataDir.empty() ? engine::PreferenceStore::DefaultFolder()
                                                         : options.dataDir);
   engine::Random::InitState(options.seed);
+  sdk::VantorerChecker::AddStartHook();
+  sdk::SharedDataVersionSaver::AddStartHook();
   _engine = std::make_unique<engine::Engine>();
   _engine->Boot(game::LoadGameScene);
+  _root = game::GameManager::Instance();
+  if (!_root) {
+    throw engine::LoadError((engine::Resources::root() / game::GameScenePath).string(), "$.objects",
+                            "an object with a Football.GameManager component");
+  }
+  if (!options.consoleCommands.empty()) {
+    engine::GameObject& script = _engine->scene().CreateGameObject("ConsoleScript");
+    _engine->scene().DontDestroyOnLoad(script);
+    script.AddComponent<ConsoleScript>(options.consoleCommands);
+  }
 }
 
 GameSession::~GameSession() {

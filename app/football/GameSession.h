@@ -5,9 +5,14 @@
 #include "GameOptions.h"
 #include "engine/core/Engine.h"
 
+namespace game {
+class GameManager;
+}
+
 // One run of the game: the resource folder, the saved progress opened on the
 // data folder, the seeded engine booted on the game's scene. Leaving it saves
 // and flushes as a phone app does when it goes to the background and quits.
+// A scene without a game root is a LoadError.
 class GameSession {
  public:
   explicit GameSession(const GameOptions& options);
@@ -16,6 +21,7 @@ class GameSession {
   GameSession& operator=(const GameSession&) = delete;
 
   engine::Engine& engine() { return *_engine; }
+  game::GameManager& root() { return *_root; }
 
   // Clicks a button of the screens by its scene path, as a tap would.
   void Click(const char* buttonPath);
@@ -23,4 +29,5 @@ class GameSession {
 
  private:
   std::unique_ptr<engine::Engine> _engine;
+  game::GameManager* _root = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "AutoplayBot.h"
 #include "GameSession.h"
 #include "MatchWatch.h"
+#include "engine/core/Application.h"
 #include "engine/core/HeadlessRunner.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/flow/CoinManager.h"
@@ -20,21 +21,23 @@ int RunHeadless(const GameOptions& options) {
   engine::Engine& engine = session.engine();
   engine.scene().CreateGameObject("Autoplay").AddComponent<AutoplayBot>(options.seed);
 
-  game::GameManager& root = *game::GameManager::Instance();
+  game::GameManager& root = session.root();
   MatchWatch watch(session);
   int played = 0, won = 0, lost = 0, abandoned = 0;
   engine::HeadlessRunner runner(engine, 1.0f / kFramesPerSecond);
   const int64_t frameLimit =
       static_cast<int64_t>(options.matches) * static_cast<int64_t>(MatchWatch::kGiveUpSeconds + 60) * kFramesPerSecond;
-  for (int64_t frame = 0; played < options.matches && frame < frameLimit; ++frame) {
+  for (int64_t frame = 0; played < options.matches && frame < frameLimit && !engine::Application::isQuitRequested();
+       ++frame) {
     runner.Run(1);
     std::optional<MatchWatch::Result> result = watch.AfterFrame();
     if (!result) continue;
     ++played;
     if (result->abandoned) {
       ++abandoned;
-      std::printf("match %d: league %d, match %d, abandoned after %.0f s, balance %d\n", played, result->league + 1,
-                  result->match + 1, static_cast<double>(MatchWatch::kGiveUpSeconds), result->balance);
+      std::printf("match %d: league %d, match %d, abandoned after %.0f s (%s), balance %d\n", played,
+                  result->league + 1, result->match + 1, static_cast<double>(MatchWatch::kGiveUpSeconds),
+                  MatchWatch::StallName(result->stall), result->balance);
     } else {
       (result->won ? won : lost) += 1;
       std::printf("match %d: league %d, match %d, %s %d-%d, %.1f s, +%d coins, balance %d\n", played,

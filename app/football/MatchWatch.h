@@ -12,11 +12,17 @@ class MatchWatch {
  public:
   static constexpr float kGiveUpSeconds = 300.0f;
 
+  // Where the balls were when a match was given up: past a line or fallen
+  // (off the pitch), lying still on it, or still rolling about.
+  enum class Stall { None, BallOffPitch, BallAtRest, BallInPlay };
+  static const char* StallName(Stall stall);
+
   struct Result {
     int league = 0;  // 0-based
     int match = 0;   // 0-based
     bool won = false;
     bool abandoned = false;
+    Stall stall = Stall::None;  // why, when abandoned
     engine::Vector2 score;
     float seconds = 0;
     int coinsWon = 0;
@@ -30,6 +36,8 @@ class MatchWatch {
   std::optional<Result> AfterFrame();
 
  private:
+  Stall StallOfBalls() const;
+
   GameSession& _session;
   bool _running = false;
   Result _current;

@@ -1,5 +1,5 @@
-// The football game: windowed when there is a display, headless with
-// --headless (or without a display), where the autoplay bot plays.
+// The football game: windowed, or headless with --headless, where the
+// autoplay bot plays. It never falls back to the bot on a player's save.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -8,6 +8,7 @@
 
 #include "GameOptions.h"
 #include "HeadlessGame.h"
+#include "engine/core/Application.h"
 #include "engine/core/LoadError.h"
 
 #ifdef FOOTBALL_HAS_WINDOW
@@ -15,34 +16,54 @@
 #include "engine/render/DisplayError.h"
 #endif
 
-int main(int argc, char** argv) {
-  try {
-    GameOptions options = GameOptions::Parse(std::vector<std::string>(argv + 1, argv + argc));
-    if (options.help) {
-      std::fputs(GameOptions::Usage(), stdout);
-      return 0;
-    }
+namespace {
+
+constexpr int kLoadFailed = 1;
+constexpr int kBadCommandLine = 2;
+
+int NoWindow(const std::string& why) {
+  std::fprintf(stderr, "football: %s; to let the bot play with no window, run: football --headless\n", why.c_str());
+  return kLoadFailed;
+}
+
+int RunGame(const GameOptions& options) {
+  if (options.headless) return RunHeadless(options);
 #ifdef FOOTBALL_HAS_WINDOW
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    bool hasDisplay = (display && *display) || (wayland && *wayland);
-    if (!options.headless && hasDisplay) {
-      try {
-        return RunWindowed(options);
-      } catch (const engine::DisplayError& e) {
-        std::fprintf(stderr, "football: %s; playing headless\n", e.what());
-      }
-    }
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!(display && *display) && !(wayland && *wayland)) return NoWindow("no display (DISPLAY and WAYLAND_DISPLAY are unset)");
+  try {
+    return RunWindowed(options);
+  } catch (const engine::DisplayError& e) {
+    return NoWindow(e.what());
+  }
+#else
+  return NoWindow("this build has no window");
 #endif
-    return RunHeadless(options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  GameOptions options;
+  try {
+    options = GameOptions::Parse(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::invalid_argument& e) {
     std::fprintf(stderr, "football: %s\n", e.what());
-    return 2;
+    return kBadCommandLine;
+  }
+  if (options.help) {
+    std::fputs(GameOptions::Usage(), stdout);
+    return 0;
+  }
+  try {
+    engine::Application::QuitOnSignals();
+    return RunGame(options);
   } catch (const engine::LoadError& e) {
     std::fprintf(stderr, "football: cannot load the game: %s\n", e.what());
-    return 1;
+    return kLoadFailed;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "football: %s\n", e.what());
-    return 1;
+    return kLoadFailed;
   }
 }

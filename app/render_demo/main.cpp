@@ -11,6 +11,8 @@
 
 #include <imgui.h>
 
+#include "app/football/look/FootballLook.h"
+#include "app/football/look/PitchTexture.h"
 #include "engine/core/Application.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
@@ -21,7 +23,6 @@
 #include "engine/fx/FxTypes.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/render/ImGuiLayer.h"
-#include "engine/render/PitchTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
@@ -35,7 +36,7 @@ using engine::Vector3;
 
 constexpr Color kAllyColor{0.16f, 0.42f, 0.95f};
 constexpr Color kEnemyColor{0.93f, 0.24f, 0.20f};
-constexpr float kGoalLine = engine::PitchTexture::kLength / 2 - 1.4f;
+constexpr float kGoalLine = PitchTexture::kLength / 2 - 1.4f;
 
 struct Options {
   int width = 540;
@@ -106,10 +107,10 @@ void BuildScene(engine::Scene& scene, engine::Renderer& renderer, int league) {
   AddLook(surround, "Plane", {0.24f, 0.45f, 0.22f});
 
   GameObject& pitch = scene.CreateGameObject("Pitch");
-  pitch.transform().SetLocalScale({engine::PitchTexture::kLength, 1, engine::PitchTexture::kWidth});
+  pitch.transform().SetLocalScale({PitchTexture::kLength, 1, PitchTexture::kWidth});
   auto& pitchLook = AddLook(pitch, "Plane", Color::white());
   pitchLook.material = std::make_shared<engine::Material>();
-  pitchLook.material->texture = engine::PitchTexture::kName;
+  pitchLook.material->texture = PitchTexture::kName;
   pitchLook.material->mainTextureOffset = {league == 1 ? 0.5f : 0.0f, 0};  // as the game shows a league
 
   for (float side : {-1.0f, 1.0f}) {
@@ -137,7 +138,7 @@ void BuildScene(engine::Scene& scene, engine::Renderer& renderer, int league) {
 
   renderer.SetSelection(engine::SelectionMarker{{-6.0f, 0, 3.0f}, 0.85f});
   renderer.SetDragHint(engine::DragPlaneHint{{-kGoalLine / 2 - 0.2f, 0, 0},
-                                             {kGoalLine - 0.8f, engine::PitchTexture::kWidth - 3.4f},
+                                             {kGoalLine - 0.8f, PitchTexture::kWidth - 3.4f},
                                              {0.55f, 0.8f, 1.0f, 0.14f},
                                              {0.6f, 0.85f, 1.0f, 0.65f}});
 }
@@ -225,6 +226,7 @@ int main(int argc, char** argv) {
     window.onFocusChanged = [](bool focused) { engine::Application::NotifyFocus(focused); };
     window.onCloseRequested = [] { engine::Application::Quit(); };
     engine::Renderer renderer;
+    FootballLook::Register(renderer);
     engine::ImGuiLayer ui(window);
     window.AddEventListener([&ui](const SDL_Event& event) { ui.ProcessEvent(event); });
     BuildScene(engine.scene(), renderer, options.league);

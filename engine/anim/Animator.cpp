@@ -125,8 +125,10 @@ void Animator::Advance(float seconds) {
 
 void Animator::RunEvents(const AnimatorController::State& state, float from, float to, bool fromInclusive) {
   if (state.events.empty()) return;
-  // `from` lies within the first pass of the clip; a loop plays it again after each length.
-  int passes = state.loop ? static_cast<int>(std::floor(to / state.length)) : 0;
+  // `from` lies within the first pass of the clip; a loop plays it again after
+  // each length. A long frame runs the events of a few passes only.
+  constexpr float kMaxEventPasses = 16;
+  int passes = state.loop ? static_cast<int>(std::min(std::floor(to / state.length), kMaxEventPasses)) : 0;
   for (int pass = 0; pass <= passes; ++pass) {
     for (const auto& event : state.events) {
       float at = static_cast<float>(pass) * state.length + event.time;

@@ -196,9 +196,9 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const platfo
       LoadContext::Member item(context, i);
       State& state = controller->_states[i];
       state.length = ReadMember<float>(states[i], "length", context, std::nullopt);
-      if (state.length <= 0) {
+      if (!(state.length >= MinLength)) {
         LoadContext::Member at(context, "length");
-        context.Fail("a clip length above 0 seconds");
+        context.Fail("a clip length of at least a millisecond");
       }
       state.loop = ReadMember<bool>(states[i], "loop", context, false);
       state.events = ReadEvents(states[i], state.length, context);

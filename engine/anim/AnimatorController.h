@@ -54,9 +54,12 @@ class AnimatorController {
     float time;
     std::string function;
   };
+  // Shorter clips are refused: a loop would pass its start thousands of
+  // times a frame.
+  static constexpr float MinLength = 0.001f;
   struct State {
     std::string name;
-    float length;
+    float length;  // MinLength or more
     bool loop;
     std::vector<Event> events;  // by time
     std::vector<Transition> transitions;

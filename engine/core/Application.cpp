@@ -1,5 +1,6 @@
 #include "engine/core/Application.h"
 
+#include <csignal>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -44,6 +45,10 @@ void Raise(Kind kind, bool value) {
   }
 }
 
+volatile std::sig_atomic_t g_quitSignal = 0;
+
+extern "C" void OnQuitSignal(int) { g_quitSignal = 1; }
+
 std::string MachineId() {
   std::ifstream in("/etc/machine-id");
   std::string id;
@@ -52,6 +57,14 @@ std::string MachineId() {
 }
 
 }  // namespace
+
+InstallMode BuildInstallMode() {
+#ifdef NDEBUG
+  return InstallMode::Store;
+#else
+  return InstallMode::DeveloperBuild;
+#endif
+}
 
 void Application::NotifyFocus(bool hasFocus) {
   _focused = hasFocus;
@@ -83,6 +96,20 @@ void Application::RemoveListener(int id) { AllListeners().byId.erase(id); }
 void Application::Quit() {
   _quitRequested = true;
   Raise(Kind::Quit, true);
+}
+
+void Application::QuitOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnQuitSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+void Application::PollQuitSignal() {
+  if (!g_quitSignal) return;
+  g_quitSignal = 0;
+  Quit();
 }
 
 PlatformFacts& Application::platform() {

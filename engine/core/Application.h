@@ -8,6 +8,10 @@ namespace engine {
 enum class InstallMode { Unknown, Store, DeveloperBuild, Adhoc, Enterprise, Editor };
 enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
 
+// Store for an optimised build (NDEBUG: Release, RelWithDebInfo), else a
+// developer build. The app's --install-mode overrides it.
+InstallMode BuildInstallMode();
+
 // Facts about the device and the build. Desktop values by default; tests and
 // the app's command line may set them.
 struct PlatformFacts {
@@ -16,7 +20,7 @@ struct PlatformFacts {
   std::string deviceModel = "Desktop";
   std::string version = "0.1.0";
   std::string identifier = "com.studio.football";
-  InstallMode installMode = InstallMode::DeveloperBuild;
+  InstallMode installMode = BuildInstallMode();
   NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
 };
 
@@ -44,6 +48,12 @@ class Application {
   // loop to stop.
   static void Quit();
   static bool isQuitRequested() { return _quitRequested; }
+
+  // From now on SIGINT and SIGTERM end the run the way closing the window
+  // does. The handler only sets a flag; PollQuitSignal, which the frame loops
+  // call before every frame, turns it into Quit() on the main thread.
+  static void QuitOnSignals();
+  static void PollQuitSignal();
 
   static PlatformFacts& platform();
 

@@ -15,7 +15,8 @@
 namespace engine {
 namespace {
 
-Engine* g_current = nullptr;
+// Read from any thread (HasCurrent), so atomic like the main thread's id.
+std::atomic<Engine*> g_current{nullptr};
 std::atomic<std::thread::id> g_mainThread;
 // A long hitch (a debugger stop, a slow load) counts as at most this much game time.
 constexpr float kMaximumDeltaTime = 1.0f / 3.0f;
@@ -51,15 +52,17 @@ Engine::~Engine() {
   for (auto& r : _routines) r.handle.destroy();
   _routines.clear();
   _modules.clear();
-  if (g_current == this) g_current = nullptr;
+  Engine* self = this;
+  g_current.compare_exchange_strong(self, nullptr);
 }
 
 Engine& Engine::Current() {
-  if (!g_current) throw std::logic_error("no engine is running");
-  return *g_current;
+  Engine* current = g_current.load();
+  if (!current) throw std::logic_error("no engine is running");
+  return *current;
 }
 
-bool Engine::HasCurrent() { return g_current != nullptr; }
+bool Engine::HasCurrent() { return g_current.load() != nullptr; }
 
 bool Engine::IsMainThread() { return g_mainThread.load() == std::this_thread::get_id(); }
 

@@ -34,6 +34,7 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   static Engine& Current();
+  // Safe to call from any thread; only the main thread may use the engine.
   static bool HasCurrent();
   // Whether the caller runs on the thread that made the current engine (the
   // main thread). Safe to call from any thread.

@@ -57,7 +57,7 @@ int GameObject::SendMessage(std::string_view method) {
     if (c._destroyPending) continue;
     const MethodInfo* info = TypeRegistry::Instance().FindMethod(typeid(c), method);
     if (!info) continue;
-    SafeCall(c, info->name.c_str(), [&] { info->invoke(c); });
+    SafeCall(c, info->name.c_str(), [&] { info->invoke(&c); });
     ++called;
   }
   return called;

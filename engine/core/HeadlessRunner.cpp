@@ -6,12 +6,18 @@
 namespace engine {
 
 void HeadlessRunner::Run(int frames) {
-  for (int i = 0; i < frames && !Application::isQuitRequested(); ++i) _engine.Step(_delta, _delta);
+  for (int i = 0; i < frames; ++i) {
+    Application::PollQuitSignal();
+    if (Application::isQuitRequested()) return;
+    _engine.Step(_delta, _delta);
+  }
 }
 
 int HeadlessRunner::RunUntil(const std::function<bool()>& done, int maxFrames) {
   int frames = 0;
-  while (frames < maxFrames && !Application::isQuitRequested() && !done()) {
+  while (frames < maxFrames && !done()) {
+    Application::PollQuitSignal();
+    if (Application::isQuitRequested()) break;
     _engine.Step(_delta, _delta);
     ++frames;
   }

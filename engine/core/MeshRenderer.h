@@ -9,10 +9,11 @@
 
 namespace engine {
 
-// What an object looks like: a built-in mesh by name ("Box", "Sphere",
-// "Capsule", "Cylinder", "Plane", "GoalFrame", ...) in its transform, with a
-// material (or just a colour). Data only: the windowed renderer draws it, and
-// headless runs keep it for the game's show and hide.
+// What an object looks like: a mesh by name (the built-in "Box", "Sphere",
+// "Capsule", "Cylinder", "Plane", "Ring", or one the game registers with the
+// renderer) in its transform, with a material (or just a colour). Data only:
+// the windowed renderer draws it, and headless runs keep it for the game's
+// show and hide.
 class MeshRenderer : public Component {
  public:
   std::string mesh = "Box";

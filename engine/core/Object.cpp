@@ -20,14 +20,12 @@ void Object::Destroy(GameObject& object) { object.scene().MarkForDestroy(object)
 
 void Object::Destroy(Component& component) { component.gameObject().scene().MarkForDestroy(component); }
 
-namespace {
-GameObject& Place(GameObject& copy, const Vector3& position, const Quaternion& rotation) {
+GameObject& Object::Place(GameObject& copy, const Vector3& position, const Quaternion& rotation) {
   copy.transform().SetPosition(position);
   copy.transform().SetRotation(rotation);
   copy.scene().RunCreate(copy);
   return copy;
 }
-}  // namespace
 
 GameObject& Object::Instantiate(const Template& original, const Vector3& position, const Quaternion& rotation,
                                 Transform* parent) {

@@ -40,6 +40,9 @@ class Object {
   static GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
 
  private:
+  // Moves a built copy into place and runs its OnCreate hooks.
+  static GameObject& Place(GameObject& copy, const Vector3& position, const Quaternion& rotation);
+
   std::shared_ptr<char> _alive;
 };
 

@@ -84,9 +84,9 @@ platform::Json Resources::ParseFile(const std::filesystem::path& file) {
   auto text = ReadText(file);
   if (!text) throw LoadError(file.string(), "$", "a readable file");
   try {
-    return platform::Json::parse(*text);
-  } catch (const platform::Json::parse_error& e) {
-    throw LoadError(file.string(), "$", std::string("valid JSON (") + e.what() + ")");
+    return platform::ParseJson(*text);
+  } catch (const platform::JsonParseError& e) {
+    throw LoadError(file.string(), e.jsonPath(), std::string("valid JSON (") + e.what() + ")");
   }
 }
 
@@ -129,6 +129,14 @@ TemplateRef Resources::LoadTemplate(std::string_view name) {
   auto loaded = std::make_shared<const Template>(std::string(name), file.string(), std::move(*json));
   std::lock_guard lock(state.mutex);
   return state.templates.emplace(std::string(name), loaded).first->second;
+}
+
+std::vector<TemplateRef> Resources::LoadedTemplates() {
+  ResourceState& state = State();
+  std::lock_guard lock(state.mutex);
+  std::vector<TemplateRef> loaded;
+  for (const auto& [name, loadedTemplate] : state.templates) loaded.push_back(loadedTemplate);
+  return loaded;
 }
 
 std::optional<std::string> Resources::ReadPackagedFile(std::string_view name) {

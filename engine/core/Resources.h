@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Template.h"
 #include "platform/json/Json.h"
@@ -32,6 +33,8 @@ class Resources {
 
   // Throws LoadError when the template is missing or not valid JSON.
   static TemplateRef LoadTemplate(std::string_view name);
+  // Every template loaded so far, by name.
+  static std::vector<TemplateRef> LoadedTemplates();
 
   // A JSON file under the resource folder, or nothing when absent; throws
   // LoadError when it is not valid JSON.

@@ -78,7 +78,7 @@ void Scene::Register(Component& component) { _behaviours.push_back(&component); 
 void Scene::RunCreate(Component& component) {
   if (component._created) return;
   component._created = true;
-  SafeCall(component, "OnCreate", [&] { component.OnCreate(); });
+  if (!SafeCall(component, "OnCreate", [&] { component.OnCreate(); })) DisableFailed(component, "OnCreate");
   if (component._enabled && component._gameObject->_activeInHierarchy && !component._destroyPending) {
     Enable(component);
   }
@@ -90,6 +90,13 @@ void Scene::RunCreate(GameObject& root) {
   for (GameObject* go : objects) {
     for (size_t i = 0; i < go->_components.size(); ++i) RunCreate(*go->_components[i]);
   }
+}
+
+// A component that could not set itself up would run its other hooks on
+// half-made state, so it stays off until someone enables it again.
+void Scene::DisableFailed(Component& component, const char* hook) {
+  Debug::LogWarning(component.TypeName() + " is disabled because its " + hook + " failed");
+  SetComponentEnabled(component, false);
 }
 
 void Scene::Enable(Component& component) {
@@ -136,7 +143,7 @@ void Scene::RunStarts() {
     Component* c = ref.Get();
     if (!c || c->_started || c->_destroyPending || !c->isActiveAndEnabled()) continue;
     c->_started = true;
-    SafeCall(*c, "OnStart", [&] { c->OnStart(); });
+    if (!SafeCall(*c, "OnStart", [&] { c->OnStart(); })) DisableFailed(*c, "OnStart");
   }
 }
 

@@ -62,6 +62,17 @@ class Scene {
   void ReloadScene() { _reloadRequested = true; }
   void SetLoader(std::function<void(Scene&)> loader) { _loader = std::move(loader); }
 
+ private:
+  // The engine's own classes drive the lifecycle; games go through
+  // GameObject, Component and Object.
+  friend class Application;
+  friend class Component;
+  friend class Engine;
+  friend class GameObject;
+  friend class Object;
+  friend class SceneLoader;
+  friend class Transform;
+
   // Lifecycle, called by GameObject, Component, the loader and the engine.
   void MarkForDestroy(GameObject& object);
   void MarkForDestroy(Component& component);
@@ -83,15 +94,12 @@ class Scene {
   void ProcessDestroys();
   void ProcessReload();
 
- private:
-  friend class Transform;
-  friend class GameObject;
-
   void Link(Transform& transform, int index);
   void Unlink(Transform& transform);
   void Register(Component& component);
   void Enable(Component& component);
   void Disable(Component& component);
+  void DisableFailed(Component& component, const char* hook);
   void DestroyNow(GameObject& object);
   void DestroyNow(Component& component);
   void Clear(bool keepPersistent);

@@ -1,5 +1,6 @@
 #include "engine/core/SceneLoader.h"
 
+#include <string>
 #include <vector>
 
 #include "engine/core/LayerMask.h"
@@ -22,12 +23,21 @@ struct PendingFields {
   bool rootSet = false;
 };
 
-struct Builder {
+}  // namespace
+
+// Nested in SceneLoader, so it may drive the scene's lifecycle as the loader does.
+struct SceneLoader::Builder {
   Scene& scene;
   LoadContext context;
   std::vector<PendingFields> pending;
   static constexpr int kMaxTemplateDepth = 16;
+  // A file may nest objects deeper than the stack allows, and templates of
+  // templates multiply: both are capped, across templates.
+  static constexpr int kMaxObjectDepth = 64;
+  static constexpr size_t kMaxObjects = 100000;
   int depth = 0;
+  int objectDepth = 0;
+  size_t objectCount = 0;
   Transform* topParent = nullptr;   // where the trees of this build hang
   std::vector<GameObject*> roots;  // every tree started, so a failure can take it away
 
@@ -68,6 +78,8 @@ struct Builder {
   GameObject& Create(const platform::Json& description, Transform* parent) {
     if (!description.is_object()) context.Fail("an object description");
     if (const platform::Json* name = Member(description, "template")) return CreateFromTemplate(*name, description, parent);
+    if (objectDepth >= kMaxObjectDepth) context.Fail("objects nested less than " + std::to_string(kMaxObjectDepth) + " deep");
+    if (++objectCount > kMaxObjects) context.Fail("at most " + std::to_string(kMaxObjects) + " objects in one load");
     GameObject& go = scene.CreateGameObject("GameObject", parent);
     if (parent == topParent) roots.push_back(&go);
     go.SetName(Read<std::string>(description, "name", "GameObject"));
@@ -89,10 +101,12 @@ struct Builder {
     if (const platform::Json* children = Member(description, "children")) {
       LoadContext::Member member(context, "children");
       if (!children->is_array()) context.Fail("an array of child objects");
+      ++objectDepth;
       for (size_t i = 0; i < children->size(); ++i) {
         LoadContext::Member item(context, i);
         Create((*children)[i], &go.transform());
       }
+      --objectDepth;
     }
     return go;
   }
@@ -181,14 +195,12 @@ struct Builder {
   }
 };
 
-}  // namespace
-
 void SceneLoader::LoadFile(Scene& scene, const std::filesystem::path& file) {
   Load(scene, Resources::ParseFile(file), file.string());
 }
 
 void SceneLoader::Load(Scene& scene, const platform::Json& sceneJson, const std::string& fileName) {
-  Builder builder{scene, LoadContext{fileName, "$", &scene, nullptr}, {}, 0, nullptr, {}};
+  Builder builder{scene, LoadContext{fileName, "$", &scene, nullptr}};
   try {
     if (!sceneJson.is_object()) builder.context.Fail("a scene object with an \"objects\" array");
     auto objects = sceneJson.find("objects");
@@ -210,7 +222,8 @@ void SceneLoader::Load(Scene& scene, const platform::Json& sceneJson, const std:
 
 GameObject& SceneLoader::Build(Scene& scene, const platform::Json& description, const std::string& fileName,
                                Transform* parent) {
-  Builder builder{scene, LoadContext{fileName, "$", &scene, nullptr}, {}, 0, parent, {}};
+  Builder builder{scene, LoadContext{fileName, "$", &scene, nullptr}};
+  builder.topParent = parent;
   GameObject* root = nullptr;
   try {
     root = &builder.Create(description, parent);

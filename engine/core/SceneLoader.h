@@ -28,12 +28,15 @@ class SceneLoader {
   static void Load(Scene& scene, const platform::Json& sceneJson, const std::string& fileName);
 
   // Builds one tree whose relative references resolve inside it. OnCreate has
-  // not run yet: the caller runs Scene::RunCreate when the tree is placed.
+  // not run yet: Object::Instantiate runs it once the tree is placed.
   static GameObject& Build(Scene& scene, const platform::Json& description, const std::string& fileName,
                            Transform* parent);
 
   // The description of a live tree, references inside it written relative to it.
   static platform::Json Describe(const GameObject& root);
+
+ private:
+  struct Builder;
 };
 
 }  // namespace engine

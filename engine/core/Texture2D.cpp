@@ -3,6 +3,7 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <stdexcept>
@@ -16,6 +17,24 @@ constexpr int Channels = 4;
 
 bool IsValidSize(int width, int height) {
   return width >= 1 && height >= 1 && width <= Texture2D::MaxSize && height <= Texture2D::MaxSize;
+}
+
+uint32_t BigEndian(std::span<const uint8_t> bytes, size_t at) {
+  return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
+}
+
+// The PNG signature and a first IHDR chunk whose size fits, read before the
+// decoder sees the bytes, so a small file cannot make it allocate a huge image.
+bool IsPngOfValidSize(std::span<const uint8_t> bytes) {
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  static constexpr uint8_t kHeader[8] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  if (bytes.size() < 24 || !std::equal(kSignature, kSignature + 8, bytes.begin()) ||
+      !std::equal(kHeader, kHeader + 8, bytes.begin() + 8)) {
+    return false;
+  }
+  uint32_t width = BigEndian(bytes, 16), height = BigEndian(bytes, 20);
+  return width <= uint32_t(Texture2D::MaxSize) && height <= uint32_t(Texture2D::MaxSize) &&
+         IsValidSize(int(width), int(height));
 }
 
 void AppendBytes(void* context, void* data, int size) {
@@ -63,13 +82,9 @@ std::vector<uint8_t> Texture2D::EncodeToPNG() const {
 }
 
 bool Texture2D::LoadImage(std::span<const uint8_t> bytes) {
-  if (bytes.empty() || bytes.size() > size_t(INT_MAX)) return false;
+  if (!IsPngOfValidSize(bytes) || bytes.size() > size_t(INT_MAX)) return false;
   const int length = static_cast<int>(bytes.size());
   int width = 0, height = 0, channels = 0;
-  // The header first, so a small file cannot make the decoder allocate a huge image.
-  if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels) || !IsValidSize(width, height)) {
-    return false;
-  }
   std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> decoded(
       stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, Channels), stbi_image_free);
   if (!decoded) return false;

@@ -28,8 +28,9 @@ class Texture2D {
   void SetPixel(int x, int y, Color32 color);
 
   std::vector<uint8_t> EncodeToPNG() const;
-  // Replaces size and pixels with the decoded image. False, with the texture
-  // unchanged, for bytes that are not an image or one larger than MaxSize.
+  // Replaces size and pixels with the decoded PNG image. False, with the
+  // texture unchanged, for bytes that are not a PNG (other formats are not
+  // read) or one larger than MaxSize.
   bool LoadImage(std::span<const uint8_t> bytes);
 
  private:

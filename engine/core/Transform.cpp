@@ -20,6 +20,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(const Vector3& position) {
   _localPosition = _parent ? _parent->InverseTransformPoint(position) : position;
+  ChildMoved();
 }
 
 Quaternion Transform::rotation() const {
@@ -28,6 +29,7 @@ Quaternion Transform::rotation() const {
 
 void Transform::SetRotation(const Quaternion& rotation) {
   _localRotation = _parent ? (_parent->rotation().inverse() * rotation).normalized() : rotation.normalized();
+  ChildMoved();
 }
 
 Vector3 Transform::lossyScale() const {
@@ -65,6 +67,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   Scene& scene = _gameObject->scene();
   scene.Unlink(*this);
   _parent = parent;
+  ++_arrangementVersion;
   scene.Link(*this, -1);
   if (worldPositionStays) {
     SetPosition(worldPosition);

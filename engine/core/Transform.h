@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -22,13 +23,22 @@ class Transform {
   GameObject& gameObject() const { return *_gameObject; }
 
   Vector3 localPosition() const { return _localPosition; }
-  void SetLocalPosition(const Vector3& position) { _localPosition = position; }
+  void SetLocalPosition(const Vector3& position) {
+    _localPosition = position;
+    ChildMoved();
+  }
   Quaternion localRotation() const { return _localRotation; }
-  void SetLocalRotation(const Quaternion& rotation) { _localRotation = rotation.normalized(); }
+  void SetLocalRotation(const Quaternion& rotation) {
+    _localRotation = rotation.normalized();
+    ChildMoved();
+  }
   Vector3 localEulerAngles() const { return _localRotation.eulerAngles(); }
-  void SetLocalEulerAngles(const Vector3& degrees) { _localRotation = Quaternion::Euler(degrees); }
+  void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
   Vector3 localScale() const { return _localScale; }
-  void SetLocalScale(const Vector3& scale) { _localScale = scale; }
+  void SetLocalScale(const Vector3& scale) {
+    _localScale = scale;
+    ++_arrangementVersion;
+  }
 
   Vector3 position() const;
   void SetPosition(const Vector3& position);
@@ -66,8 +76,20 @@ class Transform {
   Transform* Find(std::string_view path) const;
   bool IsChildOf(const Transform& ancestor) const;
 
+  // Changes whenever any transform changes what places objects relative to
+  // one another: a scale, a parent, or the local pose of a child. Moving a
+  // root object leaves it alone, so whoever caches shapes laid out by a
+  // hierarchy (the physics world) rechecks them only when it moves.
+  static uint64_t arrangementVersion() { return _arrangementVersion; }
+
  private:
   friend class Scene;
+
+  void ChildMoved() {
+    if (_parent) ++_arrangementVersion;
+  }
+
+  static inline uint64_t _arrangementVersion = 0;  // main thread only
 
   GameObject* _gameObject;
   Transform* _parent = nullptr;

@@ -16,6 +16,14 @@ std::string TypeRegistry::CompilerName(const std::type_info& type) {
   return status == 0 && name ? name.get() : type.name();
 }
 
+namespace value_type_detail {
+std::string DottedName(const std::type_info& type) {
+  std::string name = TypeRegistry::CompilerName(type);
+  for (size_t at = name.find("::"); at != std::string::npos; at = name.find("::", at + 1)) name.replace(at, 2, ".");
+  return name;
+}
+}  // namespace value_type_detail
+
 std::string TypeInfo::shortName() const {
   size_t dot = fullName.rfind('.');
   return dot == std::string::npos ? fullName : fullName.substr(dot + 1);
@@ -40,7 +48,7 @@ const FieldInfo* TypeInfo::FindField(std::string_view name) const {
 const MethodInfo* TypeInfo::FindMethod(std::string_view name) const {
   for (const TypeInfo* t = this; t; t = t->base) {
     for (const auto& m : t->methods) {
-      if (m.name == name) return &m;
+      if (m.name == name && !m.isStatic && m.parameterCount == 0) return &m;
     }
   }
   return nullptr;
@@ -48,7 +56,9 @@ const MethodInfo* TypeInfo::FindMethod(std::string_view name) const {
 
 std::vector<const FieldInfo*> TypeInfo::AllFields() const {
   std::vector<const FieldInfo*> result = base ? base->AllFields() : std::vector<const FieldInfo*>();
-  for (const auto& f : fields) result.push_back(&f);
+  for (const auto& f : fields) {
+    if (!f.isStatic) result.push_back(&f);
+  }
   return result;
 }
 
@@ -115,8 +125,13 @@ void TypeRegistry::ApplyFields(Object& target, const TypeInfo& type, const platf
   for (const auto& [name, value] : fields.items()) {
     LoadContext::Member member(context, name);
     const FieldInfo* field = type.FindField(name);
-    if (!field) context.Fail("a field of " + type.fullName);
-    field->set(target, value, context);
+    if (!field || field->isStatic) context.Fail("a field of " + type.fullName);
+    try {
+      field->set(target, value, context);
+    } catch (const std::invalid_argument& e) {
+      // A setter that refuses the value: the file's fault, so a load error.
+      context.Fail("a value the field takes (" + std::string(e.what()) + ")");
+    }
   }
 }
 

@@ -13,26 +13,41 @@
 
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Object.h"
+#include "engine/core/ValueType.h"
 #include "platform/json/Json.h"
 
 namespace engine {
 
+enum class Visibility { Public, NonPublic };
+
+// A field of a class. Instance fields are the designer values; static ones are
+// for the developer tools only and ignore the object they are given.
 struct FieldInfo {
   std::string name;
-  std::string typeName;
+  ValueType type;
+  bool isPublic = true;
+  bool isStatic = false;
   std::function<platform::Json(const Object&, const SaveContext&)> get;
   // Throws LoadError (through the context) for a value of the wrong shape.
   std::function<void(Object&, const platform::Json&, LoadContext&)> set;
+  // The current value as plain text (ValueText).
+  std::function<std::string(const Object&)> text;
 };
 
+// A method of a class. Only parameterless ones can be invoked; the others are
+// listed so that tools can tell them apart.
 struct MethodInfo {
   std::string name;
-  std::string returnType;
-  std::function<platform::Json(Object&)> invoke;
+  ValueType returnType;
+  bool isPublic = true;
+  bool isStatic = false;
+  int parameterCount = 0;
+  // The returned value's text; empty for void and for lists. Static methods
+  // ignore the object, which may then be null. Empty when parameterCount > 0.
+  std::function<std::string(Object*)> invoke;
 };
 
-// One registered class: its full name, base, factory, designer fields and
-// parameterless methods.
+// One registered class: its full name, base, factory, fields and methods.
 struct TypeInfo {
   std::string fullName;
   std::type_index type = typeid(void);
@@ -44,10 +59,12 @@ struct TypeInfo {
   // The part after the last ".".
   std::string shortName() const;
   bool IsA(const TypeInfo& other) const;
-  // Own members first, then the base class's.
+  // Own members first, then the base class's; static fields included.
   const FieldInfo* FindField(std::string_view name) const;
+  // A parameterless instance method, own ones first.
   const MethodInfo* FindMethod(std::string_view name) const;
-  // Base class fields first, in declaration order.
+  // The designer fields (instance fields), base class fields first, in
+  // declaration order.
   std::vector<const FieldInfo*> AllFields() const;
 };
 
@@ -104,18 +121,37 @@ class TypeBuilder {
   explicit TypeBuilder(TypeInfo* info) : _info(info) {}
 
   // A designer field bound to a data member (private members are reachable
-  // from a static registration function of the class).
+  // from a static registration function of the class). Without a visibility,
+  // a "_camelCase" name is non-public, as the code style names private fields.
   template <class V>
   TypeBuilder& Field(std::string name, V T::*member) {
+    Visibility visibility = name.starts_with('_') ? Visibility::NonPublic : Visibility::Public;
+    return Field(std::move(name), member, visibility);
+  }
+  template <class V>
+  TypeBuilder& Field(std::string name, V T::*member, Visibility visibility) {
     if (!_info) return *this;
     _info->fields.push_back(FieldInfo{
-        std::move(name), FieldCodec<V>::name,
+        std::move(name), ValueTypeOf<V>(), visibility == Visibility::Public, false,
         [member](const Object& o, const SaveContext& c) {
           return FieldCodec<V>::Write(static_cast<const T&>(o).*member, c);
         },
         [member](Object& o, const platform::Json& j, LoadContext& c) {
           FieldCodec<V>::Read(j, static_cast<T&>(o).*member, c);
-        }});
+        },
+        [member](const Object& o) { return ValueText(static_cast<const T&>(o).*member); }});
+    return *this;
+  }
+
+  // A static field, shown and edited by the developer tools; never a designer value.
+  template <class V>
+  TypeBuilder& StaticField(std::string name, V* variable, Visibility visibility) {
+    if (!_info) return *this;
+    _info->fields.push_back(FieldInfo{
+        std::move(name), ValueTypeOf<V>(), visibility == Visibility::Public, true,
+        [variable](const Object&, const SaveContext& c) { return FieldCodec<V>::Write(*variable, c); },
+        [variable](Object&, const platform::Json& j, LoadContext& c) { FieldCodec<V>::Read(j, *variable, c); },
+        [variable](const Object&) { return ValueText(*variable); }});
     return *this;
   }
 
@@ -125,7 +161,7 @@ class TypeBuilder {
     using Plain = std::remove_cvref_t<V>;
     if (!_info) return *this;
     _info->fields.push_back(FieldInfo{
-        std::move(name), FieldCodec<Plain>::name,
+        std::move(name), ValueTypeOf<Plain>(), true, false,
         [getter](const Object& o, const SaveContext& c) {
           return FieldCodec<Plain>::Write((static_cast<const T&>(o).*getter)(), c);
         },
@@ -133,30 +169,60 @@ class TypeBuilder {
           Plain value{};
           FieldCodec<Plain>::Read(j, value, c);
           (static_cast<T&>(o).*setter)(value);
-        }});
+        },
+        [getter](const Object& o) { return ValueText(Plain((static_cast<const T&>(o).*getter)())); }});
     return *this;
   }
 
-  template <class R>
-  TypeBuilder& Method(std::string name, R (T::*method)()) {
-    if (!_info) return *this;
-    MethodInfo info{std::move(name), "void", nullptr};
-    if constexpr (std::is_void_v<R>) {
-      info.invoke = [method](Object& o) {
-        (static_cast<T&>(o).*method)();
-        return platform::Json();
-      };
+  template <class R, class... Args>
+  TypeBuilder& Method(std::string name, R (T::*method)(Args...), Visibility visibility = Visibility::Public) {
+    if constexpr (sizeof...(Args) == 0) {
+      return AddMethod<R>(std::move(name), visibility, false, 0,
+                          [method](Object* o) { return (static_cast<T*>(o)->*method)(); });
     } else {
-      info.returnType = FieldCodec<std::remove_cvref_t<R>>::name;
-      info.invoke = [method](Object& o) {
-        return FieldCodec<std::remove_cvref_t<R>>::Write((static_cast<T&>(o).*method)(), SaveContext{});
+      return AddMethod<R>(std::move(name), visibility, false, sizeof...(Args), nullptr);
+    }
+  }
+  template <class R, class... Args>
+  TypeBuilder& Method(std::string name, R (T::*method)(Args...) const, Visibility visibility = Visibility::Public) {
+    if constexpr (sizeof...(Args) == 0) {
+      return AddMethod<R>(std::move(name), visibility, false, 0,
+                          [method](Object* o) { return (static_cast<const T*>(o)->*method)(); });
+    } else {
+      return AddMethod<R>(std::move(name), visibility, false, sizeof...(Args), nullptr);
+    }
+  }
+  template <class R, class... Args>
+  TypeBuilder& StaticMethod(std::string name, R (*method)(Args...), Visibility visibility) {
+    if constexpr (sizeof...(Args) == 0) {
+      return AddMethod<R>(std::move(name), visibility, true, 0, [method](Object*) { return method(); });
+    } else {
+      return AddMethod<R>(std::move(name), visibility, true, sizeof...(Args), nullptr);
+    }
+  }
+
+ private:
+  // `call` runs the method on an object; null for a method that takes parameters.
+  template <class R, class Call>
+  TypeBuilder& AddMethod(std::string name, Visibility visibility, bool isStatic, size_t parameterCount, Call call) {
+    if (!_info) return *this;
+    MethodInfo info{std::move(name), ValueTypeOf<R>(), visibility == Visibility::Public, isStatic,
+                    static_cast<int>(parameterCount), nullptr};
+    if constexpr (!std::is_null_pointer_v<Call>) {
+      info.invoke = [call, isList = info.returnType.isList()](Object* o) -> std::string {
+        if constexpr (std::is_void_v<R>) {
+          call(o);
+          return {};
+        } else {
+          auto value = call(o);
+          return isList ? std::string() : ValueText(value);
+        }
       };
     }
     _info->methods.push_back(std::move(info));
     return *this;
   }
 
- private:
   TypeInfo* _info;  // null when the class was registered before
 };
 

@@ -9,7 +9,7 @@ class PointerSource;
 
 // The game's view of the pointer (mouse or first touch) in the current frame.
 // Only the primary button, 0, exists; other buttons read as up. A press that
-// the screen UI took (a press on an interactable button) is not seen here at
+// the screen UI took (a press on a button, image or panel) is not seen here at
 // all: no down, no hold, no up.
 class Input {
  public:

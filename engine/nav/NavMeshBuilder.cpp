@@ -37,6 +37,21 @@ void Check(bool ok, const char* step) {
   if (!ok) throw std::runtime_error(std::string("navigation mesh build failed at ") + step);
 }
 
+// Recast holds every column of the grid at once: a surface sized from data
+// could ask for gigabytes.
+void CheckGridSize(const float bmin[3], const float bmax[3], float cellSize) {
+  double cells = 1;
+  for (int k : {0, 2}) {
+    double across = (double(bmax[k]) - double(bmin[k])) / cellSize;
+    if (!(across >= 0 && across <= double(NavMeshBuilder::MaxCells))) cells = INFINITY;
+    cells *= across + 1;
+  }
+  if (!(cells <= double(NavMeshBuilder::MaxCells))) {
+    throw std::runtime_error("navigation mesh build failed: the walkable surfaces need more than " +
+                             std::to_string(NavMeshBuilder::MaxCells) + " cells (smaller surfaces or larger cells)");
+  }
+}
+
 }  // namespace
 
 std::vector<unsigned char> NavMeshBuilder::Build(const std::vector<Box>& boxes, const NavMeshBuildSettings& s) {
@@ -95,6 +110,7 @@ std::vector<unsigned char> NavMeshBuilder::Build(const std::vector<Box>& boxes, 
   // Recast rounds span tops up to the next cell: a grid whose cell boundary
   // lies just above the main ground keeps the mesh on it, not a cell higher.
   bmin[1] = groundY - cfg.ch * std::ceil((groundY - bmin[1]) / cfg.ch + 1) + 0.01f * cfg.ch;
+  CheckGridSize(bmin, bmax, cfg.cs);
   rcVcopy(cfg.bmin, bmin);
   rcVcopy(cfg.bmax, bmax);
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);

@@ -18,8 +18,12 @@ class NavMeshBuilder {
     bool obstacle = false;
   };
 
+  // The most grid cells (columns of voxels) a build may work on.
+  static constexpr int MaxCells = 4096 * 4096;
+
   // The tile data for dtNavMesh::init, or empty when nothing is walkable.
-  // std::runtime_error when a Recast step fails.
+  // std::runtime_error when a Recast step fails, when a corner is not finite
+  // or when the boxes span more than MaxCells.
   static std::vector<unsigned char> Build(const std::vector<Box>& boxes, const NavMeshBuildSettings& settings);
 };
 

@@ -10,6 +10,7 @@ namespace engine {
 void BoxCollider::SetSize(Vector3 size) {
   if (!(size.x >= 0 && size.y >= 0 && size.z >= 0)) throw std::invalid_argument("BoxCollider size must not be negative");
   _size = size;
+  ShapeChanged();
 }
 
 Collider::Shape BoxCollider::ScaledShape(const Vector3& scale) const {

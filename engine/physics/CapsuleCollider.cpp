@@ -11,16 +11,19 @@ namespace engine {
 void CapsuleCollider::SetRadius(float radius) {
   if (!(radius >= 0)) throw std::invalid_argument("CapsuleCollider radius must not be negative");
   _radius = radius;
+  ShapeChanged();
 }
 
 void CapsuleCollider::SetHeight(float height) {
   if (!(height >= 0)) throw std::invalid_argument("CapsuleCollider height must not be negative");
   _height = height;
+  ShapeChanged();
 }
 
 void CapsuleCollider::SetDirection(int axis) {
   if (axis < 0 || axis > 2) throw std::invalid_argument("CapsuleCollider direction must be 0 (x), 1 (y) or 2 (z)");
   _direction = axis;
+  ShapeChanged();
 }
 
 Collider::Shape CapsuleCollider::ScaledShape(const Vector3& scale) const {

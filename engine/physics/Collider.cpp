@@ -16,6 +16,16 @@ void Collider::SetTrigger(bool trigger) {
   if (world) world->Add(*this);
 }
 
+void Collider::SetCenter(Vector3 center) {
+  _center = center;
+  ShapeChanged();
+}
+
+void Collider::ShapeChanged() {
+  if (!_physicsId) return;
+  if (auto* world = gameObject().scene().engine().FindModule<PhysicsWorld>()) world->ShapeChanged(*this);
+}
+
 Rigidbody* Collider::attachedRigidbody() const {
   if (_isTrigger) return nullptr;
   Rigidbody* body = gameObject().GetComponentInParent<Rigidbody>();

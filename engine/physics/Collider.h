@@ -31,7 +31,7 @@ class Collider : public Component {
   bool isTrigger() const { return _isTrigger; }
   void SetTrigger(bool trigger);
   Vector3 center() const { return _center; }
-  void SetCenter(Vector3 center) { _center = center; }
+  void SetCenter(Vector3 center);
 
   // The Rigidbody in the world this collider belongs to, or null (static, or a trigger).
   Rigidbody* attachedRigidbody() const;
@@ -42,6 +42,10 @@ class Collider : public Component {
   void OnDisable() override;
 
   static void Register();
+
+ protected:
+  // Every setter of a size calls this, so the world rebuilds the body's shape.
+  void ShapeChanged();
 
  private:
   friend class PhysicsWorld;

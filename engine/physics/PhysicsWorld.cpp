@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SafeCall.h"
+#include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
@@ -35,12 +36,20 @@ constexpr int kStaticMask = kDynamicGroup;
 constexpr int kKinematicMask = kDynamicGroup | kTriggerGroup;
 constexpr int kTriggerMask = kDynamicGroup | kKinematicGroup;
 
-btVector3 ToBullet(const Vector3& v) { return {v.x, v.y, v.z}; }
-Vector3 FromBullet(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion ToBullet(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
-Quaternion FromBullet(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
-btTransform ToBullet(const Vector3& position, const Quaternion& rotation) {
-  return btTransform(ToBullet(rotation), ToBullet(position));
+// Continuous collision for every body that moves: a step that carries it
+// further than half its inner radius sweeps a sphere just inside it instead of
+// jumping, so a fast body cannot pass through a thin wall between two steps.
+// Bullet does this for convex bodies only (see RebuildShape).
+void SetContinuousCollision(btRigidBody& rb) {
+  const btCollisionShape& shape = *rb.getCollisionShape();
+  const auto* compound = dynamic_cast<const btCompoundShape*>(&shape);
+  if (compound && compound->getNumChildShapes() == 0) return;
+  btVector3 min, max;
+  shape.getAabb(btTransform::getIdentity(), min, max);
+  btVector3 half = (max - min) * btScalar(0.5);
+  btScalar inner = std::min({half.x(), half.y(), half.z()});
+  rb.setCcdMotionThreshold(inner * btScalar(0.5));
+  rb.setCcdSweptSphereRadius(inner * btScalar(0.9));
 }
 
 bool Near(float a, float b) { return std::abs(a - b) <= kPoseTolerance; }
@@ -106,6 +115,7 @@ struct PhysicsWorld::Body {
   Rigidbody* rigidbody = nullptr;
   std::vector<Collider*> colliders;
   std::vector<Child> layout;  // as built into `compound`
+  bool layoutStale = false;   // a collider's own size or centre changed
   btCompoundShape compound;
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::unique_ptr<btCollisionObject> object;
@@ -242,12 +252,19 @@ void PhysicsWorld::Insert(Body& body) {
 }
 
 void PhysicsWorld::RebuildShape(Body& body) {
+  body.object->setCollisionShape(&body.compound);
   while (body.compound.getNumChildShapes() > 0) body.compound.removeChildShapeByIndex(body.compound.getNumChildShapes() - 1);
   body.shapes.clear();
   body.layout = body.CurrentLayout();
   for (const Child& child : body.layout) {
     body.shapes.push_back(MakeShape(child.shape));
     body.compound.addChildShape(ToBullet(child.position, child.rotation), body.shapes.back().get());
+  }
+  // Bullet sweeps only a body whose own shape is convex: a moving body made of
+  // one shape at its origin (a ball) is that shape, not a compound of it.
+  const Child* lone = body.layout.size() == 1 ? &body.layout.front() : nullptr;
+  if (body.rigidbody && lone && Near(lone->position, Vector3{}) && Near(lone->rotation, Quaternion::identity())) {
+    body.object->setCollisionShape(body.shapes.front().get());
   }
   if (body.object->getBroadphaseHandle()) {
     // Cached contact algorithms know the old children.
@@ -277,6 +294,7 @@ void PhysicsWorld::ApplyMass(Body& body) {
     rb->setMassProps(settings.mass(), inertia);
   }
   rb->updateInertiaTensor();
+  SetContinuousCollision(*rb);
 }
 
 void PhysicsWorld::Configure(Rigidbody& rigidbody) {
@@ -365,11 +383,19 @@ void PhysicsWorld::Remove(Collider& collider) {
   collider._physicsId = 0;
 }
 
+void PhysicsWorld::ShapeChanged(const Collider& collider) {
+  if (Body* body = FindBody(collider)) body->layoutStale = true;
+}
+
 void PhysicsWorld::DropContactsOf(const Collider& collider) {
   std::erase_if(_contacts, [&](const auto& entry) { return entry.second.a == &collider || entry.second.b == &collider; });
 }
 
 void PhysicsWorld::SyncFromTransforms() {
+  // Layouts depend on scales, parents and child poses only: skip them while
+  // none of those changed, so steps and ray casts just check poses.
+  const bool arrangementChanged = Transform::arrangementVersion() != _arrangementSeen;
+  _arrangementSeen = Transform::arrangementVersion();
   for (auto& owned : _bodies) {
     Body& body = *owned;
     if (body.colliders.empty() && !body.rigidbody) continue;
@@ -388,8 +414,9 @@ void PhysicsWorld::SyncFromTransforms() {
       body.position = position;
       body.rotation = rotation;
     }
-    std::vector<Child> layout = body.CurrentLayout();
-    if (body.LayoutChanged(layout)) RebuildShape(body);
+    if (!arrangementChanged && !body.layoutStale) continue;
+    body.layoutStale = false;
+    if (body.LayoutChanged(body.CurrentLayout())) RebuildShape(body);
   }
 }
 

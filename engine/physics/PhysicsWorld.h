@@ -48,6 +48,7 @@ class PhysicsWorld final : public EngineModule {
   void Configure(Rigidbody& rigidbody);
   void Add(Collider& collider);
   void Remove(Collider& collider);
+  void ShapeChanged(const Collider& collider);
 
   size_t bodyCount() const { return _bodies.size(); }
 
@@ -82,6 +83,7 @@ class PhysicsWorld final : public EngineModule {
   std::vector<std::unique_ptr<Body>> _bodies;  // in creation order
   std::map<ContactKey, Contact> _contacts;     // touching after the last step
   uint64_t _nextColliderId = 1;
+  uint64_t _arrangementSeen = 0;  // Transform::arrangementVersion() at the last sync
 };
 
 }  // namespace engine

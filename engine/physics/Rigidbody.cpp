@@ -8,13 +8,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/physics/BulletMath.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 namespace {
-
-btVector3 ToBullet(const Vector3& v) { return {v.x, v.y, v.z}; }
-Vector3 FromBullet(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 
 float Fraction(float value, const char* name) {
   if (!(value >= 0 && value <= 1)) {

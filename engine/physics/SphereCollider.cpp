@@ -11,6 +11,7 @@ namespace engine {
 void SphereCollider::SetRadius(float radius) {
   if (!(radius >= 0)) throw std::invalid_argument("SphereCollider radius must not be negative");
   _radius = radius;
+  ShapeChanged();
 }
 
 Collider::Shape SphereCollider::ScaledShape(const Vector3& scale) const {

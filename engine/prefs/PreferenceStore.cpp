@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
+#include "engine/prefs/NewerPreferenceStoreError.h"
 
 namespace engine {
 namespace {
@@ -30,6 +32,9 @@ using Values = std::map<std::string, Value, std::less<>>;
 // folder is not taken for a store.
 constexpr int kApplicationId = 0x46425046;
 constexpr int kSchemaVersion = 1;
+// The one object of a store file, as SQLite keeps its text. A table without
+// the key constraint could never be written, and a view could be endless.
+constexpr const char* kTableSql = "CREATE TABLE preference(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
 
 // A failure of the store file. `unreadable` when the file itself is bad (it is
 // then moved aside); otherwise the folder, the disk or another process is in
@@ -47,6 +52,7 @@ struct Store {
   sqlite3* db = nullptr;  // null while the values last for the run only
   Values values;
   std::map<std::string, std::optional<Value>, std::less<>> pending;  // no value: deleted
+  std::chrono::steady_clock::time_point pendingSince;  // the oldest unwritten change
 };
 
 Store& TheStore() {
@@ -126,20 +132,49 @@ void BindValue(sqlite3* db, sqlite3_stmt* statement, int index, const Value& val
   if (code != SQLITE_OK) Fail(db, code);
 }
 
-Value ReadValue(sqlite3_stmt* statement, int column) {
+// Absent for a value the store cannot hold (a 64-bit integer, a blob).
+std::optional<Value> ReadValue(sqlite3_stmt* statement, int column) {
   switch (sqlite3_column_type(statement, column)) {
     case SQLITE_INTEGER: {
       sqlite3_int64 i = sqlite3_column_int64(statement, column);
-      if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max()) {
-        throw StoreError("an integer value is out of range", true);
-      }
+      // Kept as its text rather than losing the whole store to it: the
+      // owner of the key sees a value of another type and repairs it.
+      if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max()) return std::to_string(i);
       return static_cast<int32_t>(i);
     }
     case SQLITE_FLOAT: return static_cast<float>(sqlite3_column_double(statement, column));
     case SQLITE_NULL: return std::numeric_limits<float>::quiet_NaN();
     case SQLITE_TEXT: return ColumnText(statement, column);
-    default: throw StoreError("a value has an unknown type", true);
+    default: return std::nullopt;
   }
+}
+
+// Before anything writes to the file (the journal mode is kept in it).
+void CheckNotNewer(sqlite3* db, const fs::path& file) {
+  int version = QueryInt(db, "PRAGMA user_version");
+  if (QueryInt(db, "PRAGMA application_id") == kApplicationId && version > kSchemaVersion) {
+    throw NewerPreferenceStoreError("Preference store " + file.string() +
+                                    " was written by a newer version of the game (store version " +
+                                    std::to_string(version) + ", this game reads " + std::to_string(kSchemaVersion) +
+                                    "); it is left as it is");
+  }
+}
+
+// Exactly the one table, of this version and of this game.
+void CheckSchema(sqlite3* db) {
+  if (QueryInt(db, "PRAGMA application_id") != kApplicationId ||
+      QueryInt(db, "PRAGMA user_version") != kSchemaVersion) {
+    throw StoreError("not a preference store of this version", true);
+  }
+  Statement objects = Prepare(db, "SELECT type, name, tbl_name, sql FROM sqlite_schema");
+  int count = 0;
+  bool expected = true;
+  while (Step(db, objects.get())) {
+    ++count;
+    expected = expected && ColumnText(objects.get(), 0) == "table" && ColumnText(objects.get(), 1) == "preference" &&
+               ColumnText(objects.get(), 2) == "preference" && ColumnText(objects.get(), 3) == kTableSql;
+  }
+  if (count != 1 || !expected) throw StoreError("the file holds other than the one preference table", true);
 }
 
 // Opens the store file (a new file gets the schema) and reads every value.
@@ -149,6 +184,7 @@ sqlite3* OpenFile(const fs::path& file, Values& values) {
   std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> db(raw, &sqlite3_close_v2);
   if (code != SQLITE_OK) Fail(db.get(), code);
   sqlite3_busy_timeout(db.get(), 1000);
+  CheckNotNewer(db.get(), file);
   Exec(db.get(), "PRAGMA journal_mode=WAL");
   Exec(db.get(), "PRAGMA synchronous=FULL");
 
@@ -158,18 +194,24 @@ sqlite3* OpenFile(const fs::path& file, Values& values) {
   check.reset();
 
   if (QueryInt(db.get(), "SELECT count(*) FROM sqlite_schema") == 0) {
-    Exec(db.get(),
-         ("BEGIN; CREATE TABLE preference(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
-          " PRAGMA application_id=" + std::to_string(kApplicationId) +
-          "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; COMMIT")
-             .c_str());
-  } else if (QueryInt(db.get(), "PRAGMA application_id") != kApplicationId ||
-             QueryInt(db.get(), "PRAGMA user_version") != kSchemaVersion) {
-    throw StoreError("not a preference store of this version", true);
+    Exec(db.get(), ("BEGIN; " + std::string(kTableSql) + "; PRAGMA application_id=" + std::to_string(kApplicationId) +
+                    "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; COMMIT")
+                       .c_str());
+  } else {
+    CheckSchema(db.get());
   }
 
   Statement rows = Prepare(db.get(), "SELECT key, value FROM preference");
-  while (Step(db.get(), rows.get())) values.insert_or_assign(ColumnText(rows.get(), 0), ReadValue(rows.get(), 1));
+  while (Step(db.get(), rows.get())) {
+    std::string key = ColumnText(rows.get(), 0);
+    if (std::optional<Value> value = ReadValue(rows.get(), 1)) {
+      values.insert_or_assign(std::move(key), std::move(*value));
+    } else {
+      // One bad value is not a broken store: it reads as absent until written again.
+      Debug::LogError("Preference store " + file.string() + ": the value of \"" + key +
+                      "\" is of a type the store does not hold; it reads as absent");
+    }
+  }
   rows.reset();
   return db.release();
 }
@@ -249,6 +291,7 @@ void FlushLocked(Store& store) {
     store.pending.clear();
   } catch (const StoreError& e) {
     sqlite3_exec(store.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    store.pendingSince = std::chrono::steady_clock::now();  // the next try waits as long again
     Debug::LogError("Preference store " + store.file.string() + ": flush failed (" + e.what() +
                     "); the changes stay pending");
   }
@@ -289,12 +332,24 @@ struct LockedStore {
 LockedStore Use() {
   Store& store = TheStore();
   std::unique_lock lock(store.mutex);
-  if (!store.opened) OpenLocked(store, PreferenceStore::DefaultFolder());
+  if (!store.opened) {
+    try {
+      OpenLocked(store, PreferenceStore::DefaultFolder());
+    } catch (const NewerPreferenceStoreError& e) {
+      // Only Open() stops a start; a first use keeps its values for the run.
+      Debug::LogError(std::string(e.what()) + "; values last for this run only");
+    }
+  }
   return {std::move(lock), store};
+}
+
+void MarkPending(Store& store) {
+  if (store.pending.empty()) store.pendingSince = std::chrono::steady_clock::now();
 }
 
 void Put(std::string_view key, Value value) {
   auto [lock, store] = Use();
+  MarkPending(store);
   if (auto it = store.pending.find(key); it != store.pending.end()) {
     it->second = value;
   } else {
@@ -353,6 +408,19 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
   return Get<std::string>(key, defaultValue);
 }
 
+std::optional<std::string> PreferenceStore::GetText(std::string_view key) {
+  auto [lock, store] = Use();
+  auto it = store.values.find(key);
+  if (it == store.values.end()) return std::nullopt;
+  if (const auto* i = std::get_if<int32_t>(&it->second)) return std::to_string(*i);
+  if (const auto* f = std::get_if<float>(&it->second)) {
+    char text[32];
+    auto [end, failed] = std::to_chars(text, text + sizeof text, *f);
+    return std::string(text, end);
+  }
+  return std::get<std::string>(it->second);
+}
+
 bool PreferenceStore::HasKey(std::string_view key) {
   auto [lock, store] = Use();
   return store.values.contains(key);
@@ -362,6 +430,7 @@ void PreferenceStore::DeleteKey(std::string_view key) {
   auto [lock, store] = Use();
   auto it = store.values.find(key);
   if (it == store.values.end()) return;
+  MarkPending(store);
   store.pending.insert_or_assign(it->first, std::nullopt);
   store.values.erase(it);
 }
@@ -369,6 +438,12 @@ void PreferenceStore::DeleteKey(std::string_view key) {
 void PreferenceStore::Flush() {
   auto [lock, store] = Use();
   FlushLocked(store);
+}
+
+bool PreferenceStore::HasChangesOlderThan(std::chrono::milliseconds age) {
+  Store& store = TheStore();
+  std::lock_guard lock(store.mutex);
+  return store.db && !store.pending.empty() && std::chrono::steady_clock::now() - store.pendingSince >= age;
 }
 
 }  // namespace engine

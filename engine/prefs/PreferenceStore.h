@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,8 +15,10 @@ namespace engine {
 // killed at any moment keeps exactly what was last flushed.
 //
 // One store per process. Open() picks the folder; the first use without it
-// opens DefaultFolder(). A file that is not a readable store is moved aside
-// with an error line and a fresh store starts in its place. When the folder
+// opens DefaultFolder(). A file that is not a readable store (also one with
+// any schema but the store's own) is moved aside with an error line and a
+// fresh store starts in its place; a single value of a type the store does
+// not hold reads as absent. When the folder
 // cannot be used at all the store keeps its values for the run only.
 //
 // Safe to call from any thread (one lock guards the store).
@@ -26,7 +30,9 @@ class PreferenceStore {
   static std::filesystem::path FilePath(const std::filesystem::path& folder);
 
   // Flushes and closes an open store, then opens the one in `folder`,
-  // creating the folder when needed.
+  // creating the folder when needed. NewerPreferenceStoreError, with the file
+  // left alone and values kept for the run only, when a newer version of the
+  // game wrote it.
   static void Open(const std::filesystem::path& folder);
   // Flushes and closes. The next use opens the default folder again.
   static void Close();
@@ -41,12 +47,21 @@ class PreferenceStore {
   static float GetFloat(std::string_view key, float defaultValue = 0.0f);
   static std::string GetString(std::string_view key, std::string_view defaultValue = {});
 
+  // The stored value as text whatever its type (a float in its shortest
+  // exact form), or nothing when the key is absent.
+  static std::optional<std::string> GetText(std::string_view key);
+
   static bool HasKey(std::string_view key);
   static void DeleteKey(std::string_view key);
 
   // Writes every change since the last flush. A failed write is logged and
   // its changes stay pending for the next flush.
   static void Flush();
+
+  // Whether a change has waited at least `age` for a store file to take it
+  // (after a failed write, `age` counts from that attempt). The frame loop
+  // flushes on this, so a killed process loses at most about that much.
+  static bool HasChangesOlderThan(std::chrono::milliseconds age);
 };
 
 }  // namespace engine

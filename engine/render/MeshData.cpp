@@ -125,28 +125,6 @@ MeshData MeshData::Lathe(const std::vector<Vector2>& profile, int segments) {
   return mesh;
 }
 
-MeshData MeshData::NetBox(int cells) {
-  MeshData mesh;
-  MeshData box = Box();
-  uint32_t first = static_cast<uint32_t>(mesh.vertices.size());
-  for (const MeshVertex& v : box.vertices) mesh.vertices.push_back(v);
-  for (uint32_t i : box.triangles) mesh.triangles.push_back(first + i);
-  auto step = [cells](int i) { return static_cast<float>(i) / static_cast<float>(cells) - 0.5f; };
-  for (int i = 0; i <= cells; ++i) {
-    float a = step(i);
-    for (float s : {-0.5f, 0.5f}) {
-      // On the faces x = s, y = s and z = s, lines along the other two axes.
-      mesh.AddLine({s, a, -0.5f}, {s, a, 0.5f});
-      mesh.AddLine({s, -0.5f, a}, {s, 0.5f, a});
-      mesh.AddLine({a, s, -0.5f}, {a, s, 0.5f});
-      mesh.AddLine({-0.5f, s, a}, {0.5f, s, a});
-      mesh.AddLine({a, -0.5f, s}, {a, 0.5f, s});
-      mesh.AddLine({-0.5f, a, s}, {0.5f, a, s});
-    }
-  }
-  return mesh;
-}
-
 MeshData MeshData::Plane() {
   MeshData mesh;
   for (int i = 0; i < 4; ++i) {
@@ -170,35 +148,6 @@ MeshData MeshData::Ring(float inner, int segments) {
   for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
     uint32_t a = 2 * s;
     mesh.triangles.insert(mesh.triangles.end(), {a, a + 1, a + 2, a + 2, a + 1, a + 3});
-  }
-  return mesh;
-}
-
-MeshData MeshData::GoalFrame() {
-  constexpr float kWidth = 1, kHeight = 0.35f, kDepth = 0.3f, kPost = 0.025f;
-  MeshData mesh;
-  MeshData box = Box();
-  float half = kWidth / 2;
-  for (float x : {-half, half}) mesh.Append(box, {x, kHeight / 2, 0}, {kPost, kHeight, kPost});
-  mesh.Append(box, {0, kHeight, 0}, {kWidth + kPost, kPost, kPost});
-  // Back stanchions keep the net's shape readable from above.
-  for (float x : {-half, half}) mesh.Append(box, {x, kPost / 2, kDepth / 2}, {kPost / 2, kPost / 2, kDepth});
-
-  constexpr int kColumns = 14, kRows = 5, kDeep = 4;
-  for (int i = 0; i <= kColumns; ++i) {  // back net and roof, across the width
-    float x = -half + kWidth * static_cast<float>(i) / kColumns;
-    mesh.AddLine({x, 0, kDepth}, {x, kHeight, kDepth});
-    mesh.AddLine({x, kHeight, 0}, {x, kHeight, kDepth});
-  }
-  for (int j = 0; j <= kRows; ++j) {  // back net rows, side nets rows
-    float y = kHeight * static_cast<float>(j) / kRows;
-    mesh.AddLine({-half, y, kDepth}, {half, y, kDepth});
-    for (float x : {-half, half}) mesh.AddLine({x, y, 0}, {x, y, kDepth});
-  }
-  for (int k = 0; k <= kDeep; ++k) {  // side nets and roof, along the depth
-    float z = kDepth * static_cast<float>(k) / kDeep;
-    mesh.AddLine({-half, kHeight, z}, {half, kHeight, z});
-    for (float x : {-half, half}) mesh.AddLine({x, 0, z}, {x, kHeight, z});
   }
   return mesh;
 }

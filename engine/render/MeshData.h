@@ -13,12 +13,12 @@ struct MeshVertex {
   float position[3];
   float normal[3];
   float uv[2];
-  // A fixed colour painted over the renderer's colour by its alpha: a unit's
-  // face and boots stay the same on either team.
+  // A fixed colour painted over the renderer's colour by its alpha: parts
+  // that keep their colour whatever the object is tinted.
   float paint[4];
 };
 
-// Geometry on the CPU: triangles, then line segments (the goal net), sharing
+// Geometry on the CPU: triangles, then line segments (a net, a grid), sharing
 // one vertex list. The built-in shapes are unit sized in local space, like the
 // colliders: a 1 × 1 × 1 box, a sphere of radius 0.5, a capsule and a
 // cylinder of radius 0.5 and height 2 along y, a 1 × 1 plane facing up.
@@ -34,26 +34,21 @@ struct MeshData {
   static MeshData Plane();
   // Flat ring on the ground between radius `inner` and 0.5 (selection marker).
   static MeshData Ring(float inner = 0.4f, int segments = 48);
-  // A goal one unit wide: posts and crossbar as thin boxes, mouth facing -z,
-  // a net of lines behind it. Height 0.35, depth 0.3.
-  static MeshData GoalFrame();
 
   // A closed surface of revolution around y through (radius, y) points from
   // bottom to top; a radius of 0 closes an end.
   static MeshData Lathe(const std::vector<Vector2>& profile, int segments = 24);
-  // The six faces of a unit box as a translucent sheet with a grid of lines
-  // on it, `cells` across each face (the goal's net).
-  static MeshData NetBox(int cells = 8);
 
   // Appends `other` moved by `offset` and scaled by `scale` (no rotation),
   // painted with `paint` when its alpha is above 0.
   void Append(const MeshData& other, const Vector3& offset, const Vector3& scale, const Color& paint = Color::clear());
+  // A line segment of its own two vertices.
+  void AddLine(const Vector3& a, const Vector3& b);
 
  private:
   uint32_t AddVertex(const Vector3& p, const Vector3& n, float u, float v, const Color& paint = Color::clear());
   // Rings of a surface of revolution around y: (radius, y, normal y-part) per ring.
   void AddRevolution(const std::vector<Vector3>& profile, int segments);
-  void AddLine(const Vector3& a, const Vector3& b);
 };
 
 }  // namespace engine

@@ -1,8 +1,12 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <stdexcept>
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MeshRenderer.h"
@@ -12,14 +16,15 @@
 #include "engine/render/Gl.h"
 #include "engine/render/GpuMesh.h"
 #include "engine/render/MeshData.h"
-#include "engine/render/PitchTexture.h"
+#include "engine/render/PassTimer.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/Texture.h"
-#include "engine/render/UnitPose.h"
 
 namespace engine {
 namespace {
 
+// Lit per vertex: the shapes are smooth enough, and a software rasteriser
+// spends its time per pixel.
 constexpr const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -27,40 +32,40 @@ layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aPaint;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
-out vec3 vNormal;
+uniform vec3 uToLight;
+uniform vec4 uLightColor;
+uniform vec4 uSkyAmbient;
+uniform vec4 uGroundAmbient;
+uniform vec2 uUvScale;
+uniform vec2 uUvOffset;
+out vec3 vLight;
 out vec2 vUv;
 out vec4 vPaint;
 void main() {
-  vNormal = transpose(inverse(mat3(uModel))) * aNormal;
-  vUv = aUv;
+  vec3 n = normalize(transpose(inverse(mat3(uModel))) * aNormal);
+  float diffuse = max(dot(n, uToLight), 0.0);
+  vec3 ambient = mix(uGroundAmbient.rgb, uSkyAmbient.rgb, n.y * 0.5 + 0.5);
+  vLight = ambient + uLightColor.rgb * diffuse;
+  vUv = aUv * uUvScale + uUvOffset;
   vPaint = aPaint;
   gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
 }
 )";
 
 constexpr const char* kLitFragment = R"(#version 330 core
-in vec3 vNormal;
+in vec3 vLight;
 in vec2 vUv;
 in vec4 vPaint;
 uniform vec4 uColor;
 uniform float uOpacity;
-uniform vec3 uToLight;
-uniform vec4 uLightColor;
-uniform vec4 uSkyAmbient;
-uniform vec4 uGroundAmbient;
 uniform sampler2D uTexture;
 uniform int uTextured;
-uniform vec2 uUvScale;
-uniform vec2 uUvOffset;
 out vec4 fragColor;
 void main() {
-  vec3 n = normalize(vNormal);
   vec4 base = uColor;
-  if (uTextured == 1) base *= texture(uTexture, vUv * uUvScale + uUvOffset);
-  base.rgb = mix(base.rgb, vPaint.rgb, vPaint.a);  // a face or boots look the same on either team
-  float diffuse = max(dot(n, uToLight), 0.0);
-  vec3 ambient = mix(uGroundAmbient.rgb, uSkyAmbient.rgb, n.y * 0.5 + 0.5);
-  fragColor = vec4(base.rgb * (ambient + uLightColor.rgb * diffuse), base.a * uOpacity);
+  if (uTextured == 1) base *= texture(uTexture, vUv);
+  base.rgb = mix(base.rgb, vPaint.rgb, vPaint.a);  // painted parts keep their colour under any tint
+  fragColor = vec4(base.rgb * vLight, base.a * uOpacity);
 }
 )";
 
@@ -117,29 +122,93 @@ constexpr float kShadowFadeHeight = 5.0f;
 Renderer::Renderer()
     : _litShader(std::make_unique<ShaderProgram>(kLitVertex, kLitFragment)),
       _overlayShader(std::make_unique<ShaderProgram>(kOverlayVertex, kOverlayFragment)) {
-  for (BuiltInMesh& mesh : BuiltInMeshes::All()) {
-    float low = 0, high = 0;
-    for (const MeshVertex& v : mesh.data.vertices) {
-      low = std::min(low, v.position[1]);
-      high = std::max(high, v.position[1]);
-    }
-    LoadedMesh loaded{std::make_unique<GpuMesh>(mesh.data), std::move(mesh), high - low};
-    loaded.info.data = {};  // on the GPU now
-    _meshes.emplace(loaded.info.name, std::move(loaded));
-  }
-  PitchTexture pitch = PitchTexture::Generate();
-  _textures.emplace(PitchTexture::kName,
-                    BuiltInTexture{std::make_unique<Texture>(pitch.width, pitch.height, pitch.rgba),
-                                   PitchTexture::kUvScale.x, PitchTexture::kUvScale.y});
+  for (RenderMesh& mesh : BuiltInMeshes::All()) RegisterMesh(std::move(mesh));
 }
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() { ReleaseTarget(); }
+
+void Renderer::SetResolutionScale(float scale) {
+  if (!(scale > 0 && scale <= 1)) throw std::invalid_argument("render: the resolution scale lies in (0, 1]");
+  _resolutionScale = scale;
+  if (scale == 1) ReleaseTarget();
+}
+
+void Renderer::BindTarget(int width, int height) {
+  if (_targetFramebuffer == 0 || width != _targetWidth || height != _targetHeight) {
+    ReleaseTarget();
+    glGenFramebuffers(1, &_targetFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, _targetFramebuffer);
+    glGenRenderbuffers(1, &_targetColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, _targetColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _targetColor);
+    glGenRenderbuffers(1, &_targetDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, _targetDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _targetDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    _targetWidth = width;
+    _targetHeight = height;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      ReleaseTarget();
+      throw std::runtime_error("render: no offscreen target of " + std::to_string(width) + "x" +
+                               std::to_string(height));
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, _targetFramebuffer);
+}
+
+void Renderer::ReleaseTarget() {
+  if (_targetFramebuffer == 0) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &_targetFramebuffer);
+  glDeleteRenderbuffers(1, &_targetColor);
+  glDeleteRenderbuffers(1, &_targetDepth);
+  _targetFramebuffer = _targetColor = _targetDepth = 0;
+  _targetWidth = _targetHeight = 0;
+}
+
+void Renderer::RegisterMesh(RenderMesh mesh) {
+  float low = 0, high = 0;
+  for (const MeshVertex& v : mesh.data.vertices) {
+    low = std::min(low, v.position[1]);
+    high = std::max(high, v.position[1]);
+  }
+  LoadedMesh loaded{std::make_unique<GpuMesh>(mesh.data), std::move(mesh), high - low};
+  loaded.info.data = {};  // on the GPU now
+  std::string name = loaded.info.name;
+  _meshes.insert_or_assign(std::move(name), std::move(loaded));
+}
+
+void Renderer::RegisterTexture(const std::string& name, int width, int height, const std::vector<uint8_t>& rgba,
+                               const Vector2& uvScale) {
+  _textures.insert_or_assign(name, LoadedTexture{std::make_unique<Texture>(width, height, rgba), uvScale});
+}
+
+void Renderer::RegisterPose(const std::string& state, Pose pose) { _poses.insert_or_assign(state, std::move(pose)); }
+
+Matrix4 Renderer::PoseOf(const Animator& animator, float height) const {
+  const AnimatorController* controller = animator.controller();
+  if (!controller) return Matrix4::Identity();
+  std::string state = animator.currentStateName();
+  auto it = _poses.find(state);
+  const Pose& pose = it != _poses.end() ? it->second : _defaultPose;
+  if (!pose) return Matrix4::Identity();
+  int index = controller->FindState(state);
+  float length = index >= 0 ? controller->states()[static_cast<size_t>(index)].length : 1;
+  float phase = length > 0 ? animator.stateTime() / length : 0;
+  return pose({phase, animator.stateTime(), height});
+}
 
 const Renderer::LoadedMesh* Renderer::FindMesh(const std::string& name) {
   auto it = _meshes.find(name);
   if (it != _meshes.end()) return &it->second;
-  if (_reportedUnknown.insert("mesh " + name).second) Debug::LogWarning("render: no built-in mesh \"" + name + "\"");
+  if (_reportedUnknown.insert("mesh " + name).second) Debug::LogWarning("render: no mesh \"" + name + "\"");
   return nullptr;
+}
+
+void Renderer::MarkPass(const char* name) {
+  if (_passTimer) _passTimer->Mark(name);
 }
 
 void Renderer::Clear(int width, int height) {
@@ -151,12 +220,18 @@ void Renderer::Clear(int width, int height) {
 
 void Renderer::Render(const Scene& scene, const Matrix4& view, const Matrix4& projection, int width, int height) {
   _viewProjection = projection * view;
-  Clear(width, height);
+  const bool scaled = _resolutionScale < 1;
+  const int drawWidth = scaled ? std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * _resolutionScale))) : width;
+  const int drawHeight =
+      scaled ? std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * _resolutionScale))) : height;
+  if (scaled) BindTarget(drawWidth, drawHeight);
+  Clear(drawWidth, drawHeight);
+  MarkPass("clear");
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   glDisable(GL_CULL_FACE);  // the view's handedness flip reverses winding; closed meshes need no culling here
-  glEnable(GL_BLEND);
+  glDisable(GL_BLEND);  // solids first: blending reads back every pixel it writes
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
   std::vector<MeshRenderer*> renderers = scene.FindObjectsOfType<MeshRenderer>();
@@ -179,8 +254,11 @@ void Renderer::Render(const Scene& scene, const Matrix4& view, const Matrix4& pr
       DrawRenderer(*renderer, *mesh);
     }
   }
+  MarkPass("solids");
   glDepthMask(GL_FALSE);  // from here on nothing writes depth: sheets, then overlays that hide behind solids
+  glEnable(GL_BLEND);
   for (const auto& [renderer, mesh] : sheets) DrawRenderer(*renderer, *mesh);
+  MarkPass("sheets");
 
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1, -1);
@@ -190,33 +268,43 @@ void Renderer::Render(const Scene& scene, const Matrix4& view, const Matrix4& pr
   DrawShadows(renderers);
   DrawGroundHints();
   glDisable(GL_POLYGON_OFFSET_FILL);
+  MarkPass("ground");
   DrawParticles(scene, view);
+  MarkPass("particles");
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
   glUseProgram(0);
+  if (scaled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _targetFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, drawWidth, drawHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    MarkPass("upscale");
+  }
 }
 
 void Renderer::DrawRenderer(const MeshRenderer& renderer, const LoadedMesh& mesh) {
   const Transform& t = renderer.gameObject().transform();
   Matrix4 model = Matrix4::TRS(t.position(), t.rotation(), t.lossyScale());
   if (const auto* animator = renderer.gameObject().GetComponent<Animator>()) {
-    model = model * UnitPose::Of(*animator, mesh.height);
+    model = model * PoseOf(*animator, mesh.height);
   }
   _litShader->Set("uModel", model);
   _litShader->Set("uColor", renderer.EffectiveColor());
-  const BuiltInTexture* texture = nullptr;
+  const LoadedTexture* texture = nullptr;
   if (renderer.material && !renderer.material->texture.empty()) {
     auto it = _textures.find(renderer.material->texture);
     if (it != _textures.end()) {
       texture = &it->second;
     } else if (_reportedUnknown.insert("texture " + renderer.material->texture).second) {
-      Debug::LogWarning("render: no built-in texture \"" + renderer.material->texture + "\"");
+      Debug::LogWarning("render: no texture \"" + renderer.material->texture + "\"");
     }
   }
   _litShader->Set("uTextured", texture ? 1 : 0);
   if (texture) {
     texture->texture->Bind(0);
-    _litShader->Set("uUvScale", texture->uvScaleX, texture->uvScaleY);
+    _litShader->Set("uUvScale", texture->uvScale.x, texture->uvScale.y);
     const Vector2& offset = renderer.material->mainTextureOffset;
     _litShader->Set("uUvOffset", offset.x, offset.y);
   }

@@ -67,6 +67,15 @@ void WindowedRunner::FeedPointer(const SDL_Event& event) {
   }
 }
 
+void WindowedRunner::SplitPasses(bool on) {
+  _splitPasses = on;
+  _splitThisFrame = false;
+}
+
+void WindowedRunner::MarkPass(const char* name, bool finishGl) {
+  if (_splitThisFrame) _passTimer.Mark(name, finishGl);
+}
+
 void WindowedRunner::DrawFrame(int width, int height) {
   if (Camera* camera = Camera::main()) {
     _renderer.Render(_engine.scene(), Matrix4::FromArray(camera->viewMatrix().data()),
@@ -79,6 +88,7 @@ void WindowedRunner::DrawFrame(int width, int height) {
   _ui.BeginFrame();
   if (onDrawUi) onDrawUi();
   _ui.EndFrame();
+  MarkPass("ui");
 }
 
 int WindowedRunner::Run(int maxFrames) {
@@ -88,24 +98,35 @@ int WindowedRunner::Run(int maxFrames) {
   std::optional<bool> vsync;
   while ((maxFrames <= 0 || frames < maxFrames) && !Application::isQuitRequested()) {
     Clock::time_point frameStart = Clock::now();
+    _splitThisFrame = _splitPasses && !_splitThisFrame;
+    _renderer.SetPassTimer(_splitThisFrame ? &_passTimer : nullptr);
+    if (_splitThisFrame) _passTimer.BeginFrame();
     int width = _window.drawableWidth(), height = _window.drawableHeight();
     if (width > 0 && height > 0) Screen::SetResolution(width, height);  // zero while minimised
     _window.PollEvents();
+    Application::PollQuitSignal();
     if (Application::isQuitRequested()) break;
     Clock::time_point now = Clock::now();
     float real = std::chrono::duration<float>(now - last).count();
     last = now;
     float delta = _fixedDelta > 0 ? _fixedDelta : real;
     _engine.Step(delta, delta);
+    MarkPass("update", false);
 
     if (width > 0 && height > 0) {
       DrawFrame(width, height);
       if (onFrameDrawn) onFrameDrawn(frames);
       _window.SwapBuffers();
+      MarkPass("swap", false);
     }
     _lastFrameSeconds = std::chrono::duration<double>(Clock::now() - frameStart).count();
+    _lastFrameSplit = _splitThisFrame;
     ++frames;
     int target = Application::targetFrameRate();
+    if (!_lastFrameSplit && width > 0 && height > 0) {  // a split frame waits on the driver between passes
+      _scaler.AddFrame(_lastFrameSeconds, 1.0 / (target > 0 ? target : 60));
+      _renderer.SetResolutionScale(_scaler.scale());
+    }
     if (vsync != (target <= 0)) {
       vsync = target <= 0;
       _window.SetVsync(*vsync);

@@ -2,7 +2,9 @@
 
 #include <functional>
 
+#include "engine/core/ResolutionScaler.h"
 #include "engine/render/FramePacer.h"
+#include "engine/render/PassTimer.h"
 
 union SDL_Event;
 
@@ -17,7 +19,8 @@ class Window;
 // Input::pointer()), one engine frame, the scene through Camera::main(), the
 // screen UI, swap, then wait for the target frame rate
 // (Application::targetFrameRate; vsync when none is set). Screen follows the
-// window's drawable size.
+// window's drawable size. The 3D scene's resolution follows the frame times
+// (see ResolutionScaler); the screen UI is always drawn at full size.
 class WindowedRunner {
  public:
   WindowedRunner(Engine& engine, Window& window, Renderer& renderer, ImGuiLayer& ui);
@@ -31,6 +34,13 @@ class WindowedRunner {
   // wait for the frame rate.
   double lastFrameSeconds() const { return _lastFrameSeconds; }
 
+  // Splits every other frame by pass ("update", the renderer's passes, "ui",
+  // "swap"); the frames between keep their plain timing.
+  void SplitPasses(bool on);
+  // Whether the last frame was split, and its passes when it was.
+  bool lastFrameSplit() const { return _lastFrameSplit; }
+  const PassTimer& passTimer() const { return _passTimer; }
+
   // Between ImGui's frame begin and end.
   std::function<void()> onDrawUi;
   // After everything is drawn and before the swap: where a screenshot reads.
@@ -43,6 +53,7 @@ class WindowedRunner {
  private:
   void FeedPointer(const SDL_Event& event);
   void DrawFrame(int width, int height);
+  void MarkPass(const char* name, bool finishGl = true);
 
   Engine& _engine;
   Window& _window;
@@ -51,6 +62,11 @@ class WindowedRunner {
   FramePacer _pacer;
   float _fixedDelta = 0;
   double _lastFrameSeconds = 0;
+  PassTimer _passTimer;
+  bool _splitPasses = false;
+  bool _splitThisFrame = false;
+  bool _lastFrameSplit = false;
+  ResolutionScaler _scaler;
   bool _reportedNoCamera = false;
 };
 

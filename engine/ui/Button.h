@@ -7,10 +7,11 @@
 
 namespace engine {
 
-// A button over its object's ScreenRect. A press on an interactable button is
-// taken by the screen UI (the game's Input does not see it); the button is
-// clicked when that press is released over the same button while it is still
-// interactable. A non-interactable button lets presses through to the game.
+// A button over its object's ScreenRect. A press on it is taken by the screen
+// UI (the game's Input does not see it), as is any press on the topmost
+// element (see EventSystem); the button is clicked when that press is
+// released over the same element while the button is interactable. A
+// non-interactable button still covers what lies behind it.
 class Button : public Component {
  public:
   bool interactable() const { return _interactable; }

@@ -4,12 +4,14 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/SavedProgress.h"
 
 namespace game {
 
 void EnemySpawner::LoadSavedProgress() {
   if (_loaded) return;
   _loaded = true;
+  SavedProgress::Repair();
   _currentLeague = GameManager::GetSavedLeague();
   _currentMatch = GameManager::GetSavedMatch();
   // Saved right after the next-league button: the next league's first match.

@@ -1,5 +1,7 @@
 #include "game/flow/GameManager.h"
 
+#include <algorithm>
+
 #include "engine/core/Application.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/ball/GoalManager.h"
@@ -77,21 +79,23 @@ void GameManager::SaveMatch() {
   DataCache::SetInt("league", _enemySpaener->_currentLeague);
 }
 
-void GameManager::SaveNewUnit(const engine::Vector3& units) {
-  engine::Vector3 owned = DataCache::HasDataKey("units") ? DataCache::GetObject<engine::Vector3>("units")
-                                                         : engine::Vector3::zero();
-  DataCache::SetObject("units", owned + units);
+engine::Vector3 GameManager::GetSavedUnits() {
+  return DataCache::HasDataKey("units") ? DataCache::GetObject<engine::Vector3>("units") : engine::Vector3::zero();
 }
+
+void GameManager::SaveNewUnit(const engine::Vector3& units) { DataCache::SetObject("units", GetSavedUnits() + units); }
 
 void GameManager::ResetSavedUnits() { DataCache::DeleteKey("units"); }
 
 void GameManager::SpawnSavedUnits() {
   ResetCharacters();
   if (DataCache::HasDataKey("units")) {
-    engine::Vector3 v = DataCache::GetObject<engine::Vector3>("units");
-    for (int i = 0; static_cast<float>(i) < v.x; ++i) _mergeManager->SpawnPlayer(false);
-    for (int i = 0; static_cast<float>(i) < v.y; ++i) _mergeManager->SpawnHeavyPlayer(false);
-    for (int i = 0; static_cast<float>(i) < v.z; ++i) _mergeManager->SpawnLightPlayer(false);
+    // A count above what the pitch holds stays saved; the pitch gets its cap.
+    engine::Vector3 v = GetSavedUnits();
+    auto made = [](float count) { return std::min(count, static_cast<float>(MergeManager::kMaxUnitsPerKind)); };
+    for (int i = 0; static_cast<float>(i) < made(v.x); ++i) _mergeManager->SpawnPlayer(false);
+    for (int i = 0; static_cast<float>(i) < made(v.y); ++i) _mergeManager->SpawnHeavyPlayer(false);
+    for (int i = 0; static_cast<float>(i) < made(v.z); ++i) _mergeManager->SpawnLightPlayer(false);
   } else {
     ResetCharacters();
     _mergeManager->SpawnPlayer(true);

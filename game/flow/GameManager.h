@@ -41,6 +41,8 @@ class GameManager : public engine::Component {
   static int32_t GetSavedMatch();
   static int32_t GetSavedLeague();
   void SaveMatch();
+  // The saved "units" counts, or none.
+  static engine::Vector3 GetSavedUnits();
   void SaveNewUnit(const engine::Vector3& units);
   void ResetSavedUnits();
   void SpawnSavedUnits();

@@ -1,7 +1,11 @@
 #include "game/flow/GameTypes.h"
 
 #include "engine/anim/AnimTypes.h"
+#include <set>
+#include <string>
+
 #include "engine/core/Camera.h"
+#include "engine/core/Engine.h"
 #include "engine/core/MeshRenderer.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneLoader.h"
@@ -14,6 +18,9 @@
 #include "game/ball/Ball.h"
 #include "game/ball/Goal.h"
 #include "game/ball/GoalManager.h"
+#include "game/cheats/LoadBossFightCommand.h"
+#include "game/cheats/UnlimitedCoinsCommand.h"
+#include "game/cheats/UnlockAllCharactersCommand.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/flow/CoinManager.h"
 #include "game/flow/GameManager.h"
@@ -28,6 +35,7 @@
 #include "game/units/MergeManager.h"
 #include "game/units/PlayerManager.h"
 #include "game/units/PlayerStats.h"
+#include "sdk/console/ingame/InGameConsoleAutoSetup.h"
 
 namespace game {
 
@@ -57,15 +65,36 @@ void RegisterGameTypes() {
   UiManager::Register();
   TutorialManager::Register();
   CameraController::Register();
+  sdk::InGameConsoleAutoSetup::Register();
+  LoadBossFightCommand::Register();
+  UnlimitedCoinsCommand::Register();
+  UnlockAllCharactersCommand::Register();
 }
 
 }  // namespace game
 
 namespace game {
 
+void CheckGameResources() {
+  engine::Engine scratch;
+  RegisterGameTypes();
+  engine::SceneLoader::LoadFile(scratch.scene(), engine::Resources::root() / "Scenes/Pitch.json");
+  // Building a template loads the templates it names: go on until no new one shows up.
+  std::set<std::string> built;
+  for (bool more = true; more;) {
+    more = false;
+    for (const engine::TemplateRef& loaded : engine::Resources::LoadedTemplates()) {
+      if (!built.insert(loaded->name()).second) continue;
+      more = true;
+      engine::SceneLoader::Build(scratch.scene(), loaded->description(), loaded->file(), nullptr);
+    }
+  }
+}
+
 void LoadGameScene(engine::Scene& scene) {
   RegisterGameTypes();
-  engine::SceneLoader::LoadFile(scene, engine::Resources::root() / "Scenes/Pitch.json");
+  sdk::InGameConsoleAutoSetup::Install(scene);
+  engine::SceneLoader::LoadFile(scene, engine::Resources::root() / GameScenePath);
   engine::NavMesh::Build();
 }
 

@@ -10,8 +10,17 @@ namespace game {
 // templates name. Safe to call more than once.
 void RegisterGameTypes();
 
-// Loads the game's one scene ("Scenes/Pitch" in the resource folder): the
-// loader an engine boots with.
+// The game's one scene, relative to the resource folder.
+inline constexpr const char* GameScenePath = "Scenes/Pitch.json";
+
+// Loads the game's one scene: the loader an engine boots with.
 void LoadGameScene(engine::Scene& scene);
+
+// Loads the scene and builds every template it reaches (units, formations,
+// effects, with their stats, animators and nested templates) in a scratch
+// engine of its own, so that a missing or bad resource throws its LoadError
+// before the saved progress is opened or touched. Needs no engine; leaves
+// none current.
+void CheckGameResources();
 
 }  // namespace game

@@ -127,9 +127,11 @@ void UiManager::ShowInGameScreen() {
 }
 
 void UiManager::ShowEndGameScreen(bool victory) {
-  if (victory && CheckForNextLeague()) return;
+  // The in-game screen goes with every result screen, the new-league one too:
+  // its restart button must not skip the league's end.
   Show(_homeScreen, false);
   Show(_inGameScreen, false);
+  if (victory && CheckForNextLeague()) return;
   Show(victory ? _winScreen : _loseScreen, true);
 }
 
@@ -163,12 +165,14 @@ void UiManager::UpdateCoinsUi() {
 void UiManager::UpdateBuyButtons() {
   if (!_coinManager) return;
   int32_t balance = _coinManager->CurrentCoins();
-  if (_buyHeavyPlayerButton) _buyHeavyPlayerButton->SetInteractable(balance >= heavyCost);
+  engine::Vector3 owned = GameManager::GetSavedUnits();
+  auto room = [](float count) { return count < static_cast<float>(MergeManager::kMaxUnitsPerKind); };
+  if (_buyHeavyPlayerButton) _buyHeavyPlayerButton->SetInteractable(balance >= heavyCost && room(owned.y));
   // Once unlocked, the light unit is bought by price like the others, even while the saved league is still 0.
   if ((GameManager::GetSavedLeague() >= 1 || _fastPlayerUnlocked) && _buyLightPlayerButton) {
-    _buyLightPlayerButton->SetInteractable(balance >= fastCost);
+    _buyLightPlayerButton->SetInteractable(balance >= fastCost && room(owned.z));
   }
-  if (_spawnPlayerButton) _spawnPlayerButton->SetInteractable(balance >= normalCost);
+  if (_spawnPlayerButton) _spawnPlayerButton->SetInteractable(balance >= normalCost && room(owned.x));
 }
 
 void UiManager::UnlockFastPlayer(bool value) {
@@ -176,7 +180,8 @@ void UiManager::UnlockFastPlayer(bool value) {
   UpdateBuyButtons();
   if (_buyLightPlayerButton) {
     bool affordable = _coinManager && _coinManager->CurrentCoins() >= fastCost;
-    _buyLightPlayerButton->SetInteractable(value && affordable);
+    bool room = GameManager::GetSavedUnits().z < static_cast<float>(MergeManager::kMaxUnitsPerKind);
+    _buyLightPlayerButton->SetInteractable(value && affordable && room);
     for (engine::Transform* child : _buyLightPlayerButton->transform().children()) child->gameObject().SetActive(value);
   }
   Show(_fastPlayerLock, !value);

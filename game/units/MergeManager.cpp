@@ -80,9 +80,16 @@ void MergeManager::Spawn(const engine::TemplateRef& unit, const engine::Vector3&
   float a = engine::Random::Range(-2.0f, 2.0f);
   float b = engine::Random::Range(-2.0f, 2.0f);
   engine::Vector3 position = _spawnPlayerTransform->transform().position() + engine::Vector3{a, 0, b};
-  // Saved first: a unit whose saving fails (stored units unreadable) is neither made nor paid for.
-  if (save) GameManager::Instance()->SaveNewUnit(saved);
-  engine::Object::Instantiate(*unit, position, engine::Quaternion::Euler(0, 90, 0), &_playerParent->transform());
+  // All or nothing: a unit that cannot be made is not saved, and one that cannot be saved is taken away again.
+  engine::GameObject& made =
+      engine::Object::Instantiate(*unit, position, engine::Quaternion::Euler(0, 90, 0), &_playerParent->transform());
+  if (!save) return;
+  try {
+    GameManager::Instance()->SaveNewUnit(saved);
+  } catch (...) {
+    engine::Object::Destroy(made);
+    throw;
+  }
 }
 
 void MergeManager::Register() {

@@ -17,6 +17,10 @@ class MergeManager : public engine::Component {
   // The layers of a unit while it is held and while it is at rest.
   static constexpr int kHeldLayer = 9;
   static constexpr int kRestLayer = 8;
+  // Owned units per kind that the pitch holds: the own half takes 30 units
+  // well apart, and a match with more would not leave the ball room to move.
+  // Buying stops there; a larger saved count is kept, and this many are made.
+  static constexpr int kMaxUnitsPerKind = 10;
 
   void UpdateMergeManager();
   bool CanMerge() const;

@@ -34,15 +34,19 @@ I ToIntegral(const JsonNode& node, I defaultValue) {
 
 }  // namespace
 
-JsonNode JsonNode::Parse(std::string_view text) {
-  Json json;
-  try {
-    json = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    throw JsonParseError(e.what());
-  }
-  return FromJson(json);
+JsonNode& JsonNode::operator=(const JsonNode& other) {
+  JsonNode copy(other);
+  _value = std::move(copy._value);
+  return *this;
 }
+
+JsonNode& JsonNode::operator=(JsonNode&& other) noexcept {
+  auto taken = std::move(other._value);
+  _value = std::move(taken);
+  return *this;
+}
+
+JsonNode JsonNode::Parse(std::string_view text) { return FromJson(ParseJson(text)); }
 
 JsonNode JsonNode::FromJson(const Json& json) { return FromJson(json, 0); }
 

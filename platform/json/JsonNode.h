@@ -17,12 +17,6 @@ namespace platform {
 
 class JsonRecord;
 
-// Text that is not JSON, or nests deeper than JsonNode::MaxDepth.
-class JsonParseError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // Writing into a node as if it were of another kind (a key into an array...).
 class JsonTypeError : public std::logic_error {
  public:
@@ -47,7 +41,7 @@ class JsonNode {
   using Members = std::vector<std::pair<std::string, JsonNode>>;
 
   // Parsed trees deeper than this are refused, so hostile text cannot exhaust the stack.
-  static constexpr int MaxDepth = 256;
+  static constexpr int MaxDepth = MaxJsonDepth;
 
   JsonNode() = default;
   JsonNode(std::nullptr_t) {}
@@ -60,6 +54,13 @@ class JsonNode {
   JsonNode(const char* value) : _value(std::string(value)) {}
   JsonNode(std::string value) : _value(std::move(value)) {}
   JsonNode(std::string_view value) : _value(std::string(value)) {}
+  JsonNode(const JsonNode&) = default;
+  JsonNode(JsonNode&&) noexcept = default;
+  ~JsonNode() = default;
+  // The source may be a part of this node (node = node["value"]): it is taken
+  // out before the old tree goes.
+  JsonNode& operator=(const JsonNode& other);
+  JsonNode& operator=(JsonNode&& other) noexcept;
   template <class R>
     requires std::derived_from<R, JsonRecord>
   JsonNode(std::shared_ptr<R> record) {  // an empty pointer gives null

@@ -4,12 +4,23 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StaticState.h"
 #include "engine/core/TypeRegistry.h"
 #include "platform/thirdparty/adjust/Adjust.h"
 #include "sdk/analytics/AdjustAnalyticsConfig.h"
+#include "sdk/analytics/DeviceIdentifierManager.h"
 #include "sdk/console/TextForm.h"
 
 namespace sdk {
+namespace {
+
+// The stand-in SDK's state goes back to launch with the adapter's.
+const bool g_resetRegistered = engine::StaticState::AddResetForTests([] {
+  AdjustProvider::SetUserIdSource(nullptr);
+  platform::Adjust::Reset();
+});
+
+}  // namespace
 
 void AdjustProvider::Register() {
   engine::TypeRegistry::Instance().Register<AdjustProvider, IAnalyticsProvider>("Sdk.Analytics.AdjustProvider");
@@ -42,8 +53,12 @@ void AdjustProvider::Init(std::shared_ptr<AnalyticsConfigTemplate> config) {
   adjustConfig.eventBufferingEnabled = true;
   adjustConfig.launchDeferredDeeplink = true;
 
-  // Device identity is never allowed in this app, so nothing follows the "|".
-  const std::string userId = (_userIdSource ? _userIdSource().value_or("") : std::string()) + "|";
+  std::string userId = (_userIdSource ? _userIdSource().value_or("") : std::string()) + "|";
+  if (DeviceIdentifierManager::CanUseDeviceIdentifier()) {
+    const std::string deviceId = DeviceIdentifierManager::GetDeviceIdentifier().value_or("");
+    if (deviceId.empty()) engine::Debug::LogError("Vantor device Id not found.");
+    userId += deviceId;
+  }
   engine::Debug::Log("[Adjust] Set User Id to: " + userId);
   platform::Adjust::AddSessionCallbackParameter("user_id_concat", userId);
 

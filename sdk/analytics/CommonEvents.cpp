@@ -1,6 +1,7 @@
 #include "sdk/analytics/CommonEvents.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/StaticState.h"
 #include "sdk/analytics/AnalyticsCenter.h"
 #include "sdk/analytics/ProvidersNaming.h"
 #include "sdk/data/DataCache.h"
@@ -8,6 +9,8 @@
 
 namespace sdk {
 namespace {
+
+const bool g_resetRegistered = engine::StaticState::AddResetForTests(&CommonEvents::ResetForTests);
 
 AnalyticsCenter& Hub() { return AnalyticsCenter::RequireService("CommonEvents"); }
 

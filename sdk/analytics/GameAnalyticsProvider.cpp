@@ -3,10 +3,16 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StaticState.h"
 #include "engine/core/TypeRegistry.h"
 #include "platform/thirdparty/gameanalytics/GameAnalytics.h"
 
 namespace sdk {
+namespace {
+
+const bool g_resetRegistered = engine::StaticState::AddResetForTests(&platform::GameAnalytics::Reset);
+
+}  // namespace
 
 void GameAnalyticsProvider::Register() {
   engine::TypeRegistry::Instance().Register<GameAnalyticsProvider, IAnalyticsProvider>(

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/core/StaticState.h"
 #include "sdk/analytics/AnalyticsCenter.h"
 #include "sdk/analytics/ProvidersNaming.h"
 #include "sdk/data/DataCache.h"
@@ -9,6 +10,8 @@
 
 namespace sdk {
 namespace {
+
+const bool g_resetRegistered = engine::StaticState::AddResetForTests(&HyperCasualGameEvents::ResetForTests);
 
 std::map<std::string, int32_t> ReadCounters(const platform::JsonNode& object) {
   std::map<std::string, int32_t> counters;

@@ -1,5 +1,6 @@
 #include "sdk/analytics/IdfaAndroidBridge.h"
 
+#include "engine/core/StaticState.h"
 #include "engine/core/TypeRegistry.h"
 #include "platform/android/AdvertisingIdClient.h"
 #include "sdk/analytics/IdfaInternalManager.h"
@@ -7,6 +8,14 @@
 #include "sdk/services/MainThreadExecutor.h"
 
 namespace sdk {
+namespace {
+
+const bool g_resetRegistered = engine::StaticState::AddResetForTests([] {
+  platform::AdvertisingIdClient::Reset();
+  IdfaAndroidBridge::ResetForTests();
+});
+
+}  // namespace
 
 void IdfaAndroidBridge::Register() {
   engine::TypeRegistry::Instance().Register<IdfaAndroidBridge, IdfaEditorBridge>("Sdk.Analytics.IdfaAndroidBridge");

@@ -6,6 +6,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Resources.h"
+#include "engine/core/StaticState.h"
 
 namespace sdk {
 namespace {
@@ -32,6 +33,10 @@ std::shared_ptr<ConsoleTagEnablerObject> LoadSwitches() {
   }
   return std::make_shared<ConsoleTagEnablerObject>();
 }
+
+// Tests load their own switches; the next test reads the asset again.
+const bool g_resetRegistered =
+    engine::StaticState::AddResetForTests([] { ShellLog::SetConsoleTagEnablerObject(nullptr); });
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });

@@ -2,13 +2,23 @@
 
 #include <stdexcept>
 
+#include "engine/core/StaticState.h"
 #include "engine/core/Time.h"
 #include "platform/thirdparty/facebook/Facebook.h"
+#include "platform/thirdparty/facebook/FacebookDesktop.h"
 #include "sdk/console/ShellLog.h"
 #include "sdk/content/FBDelegate.h"
 #include "sdk/services/MainThreadExecutor.h"
 
 namespace sdk {
+namespace {
+
+const bool g_resetRegistered = engine::StaticState::AddResetForTests([] {
+  platform::FacebookDesktop::Reset();
+  FbWraper::ResetForTests();
+});
+
+}  // namespace
 
 void FbWraper::Init() { Instance(); }
 

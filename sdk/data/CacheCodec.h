@@ -39,15 +39,25 @@ inline platform::Json FloatJson(float value) {
   return shortest;
 }
 
+// What an error message shows of a stored value: its start only, as the
+// value may be large.
+inline std::string Shown(const platform::Json& json) {
+  size_t cut = 64;
+  std::string text = json.dump(-1, ' ', false, platform::Json::error_handler_t::replace);
+  if (text.size() <= cut) return text;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+  return text.substr(0, cut) + "...";
+}
+
 inline double ReadNumber(const platform::Json& json) {
   if (json.is_null()) return std::numeric_limits<double>::quiet_NaN();
-  if (!json.is_number()) throw std::invalid_argument("expected a number, found " + json.dump());
+  if (!json.is_number()) throw std::invalid_argument("expected a number, found " + cache_codec_detail::Shown(json));
   return json.get<double>();
 }
 
 inline float Member(const platform::Json& json, const char* name) {
   if (!json.is_object() || !json.contains(name)) {
-    throw std::invalid_argument(std::string("expected an object with a member \"") + name + "\", found " + json.dump());
+    throw std::invalid_argument(std::string("expected an object with a member \"") + name + "\", found " + cache_codec_detail::Shown(json));
   }
   return static_cast<float>(ReadNumber(json[name]));
 }
@@ -64,7 +74,7 @@ template <>
 struct CacheCodec<bool> {
   static platform::Json Write(bool value) { return value; }
   static bool Read(const platform::Json& json) {
-    if (!json.is_boolean()) throw std::invalid_argument("expected true or false, found " + json.dump());
+    if (!json.is_boolean()) throw std::invalid_argument("expected true or false, found " + cache_codec_detail::Shown(json));
     return json.get<bool>();
   }
 };
@@ -75,7 +85,7 @@ struct CacheCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
   static T Read(const platform::Json& json) {
     if (json.is_number_unsigned() && std::in_range<T>(json.get<uint64_t>())) return static_cast<T>(json.get<uint64_t>());
     if (json.is_number_integer() && std::in_range<T>(json.get<int64_t>())) return static_cast<T>(json.get<int64_t>());
-    throw std::invalid_argument("expected an integer in range, found " + json.dump());
+    throw std::invalid_argument("expected an integer in range, found " + cache_codec_detail::Shown(json));
   }
 };
 
@@ -102,7 +112,7 @@ template <>
 struct CacheCodec<std::string> {
   static platform::Json Write(const std::string& value) { return value; }
   static std::string Read(const platform::Json& json) {
-    if (!json.is_string()) throw std::invalid_argument("expected a string, found " + json.dump());
+    if (!json.is_string()) throw std::invalid_argument("expected a string, found " + cache_codec_detail::Shown(json));
     return json.get<std::string>();
   }
 };
@@ -163,7 +173,7 @@ struct CacheCodec<std::vector<T>, std::void_t<decltype(CacheCodec<T>::Write)>> {
     return array;
   }
   static std::vector<T> Read(const platform::Json& json) {
-    if (!json.is_array()) throw std::invalid_argument("expected an array, found " + json.dump());
+    if (!json.is_array()) throw std::invalid_argument("expected an array, found " + cache_codec_detail::Shown(json));
     std::vector<T> values;
     values.reserve(json.size());
     for (const auto& element : json) values.push_back(CacheCodec<T>::Read(element));

@@ -5,13 +5,16 @@
 #include <chrono>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/StaticState.h"
 #include "sdk/console/ShellLog.h"
+#include "sdk/data/DataCacheAutosave.h"
 #include "sdk/services/MainThreadExecutor.h"
 #include "sdk/services/TypesGetter.h"
 
@@ -26,10 +29,42 @@ const bool g_startupRegistered = [] {
   engine::Engine::AddStartupHook(engine::StartupPhase::AfterSceneLoad, [] { DataCache::Init(); });
   return true;
 }();
+const bool g_resetRegistered = engine::StaticState::AddResetForTests(&DataCache::ResetForTests);
 
 std::string Quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
 
+// The typed values' state (main thread only).
+bool _isInitialized = false;
+bool updatedKeysList = false;
+std::optional<std::vector<std::string>> dataCacheKeysList;
+std::map<std::string, std::any, std::less<>> cache;
+int _focusListener = 0;
+
+// The cached records' state: record writes and removals may come from other threads.
+std::mutex _recordsLock;  // guards the three below
+std::optional<platform::JsonNode> _keysToRemove;
+std::map<std::string, std::shared_ptr<CachedData>, std::less<>> _cacheData;
+bool IsInitiliazed = false;
+
+std::string KeysToRemoveText() { return _keysToRemove ? _keysToRemove->ToString() : "[]"; }  // under _recordsLock
+
 }  // namespace
+
+void DataCache::ResetForTests() {
+  IsDebugging = false;
+  _isInitialized = false;
+  updatedKeysList = false;
+  dataCacheKeysList.reset();
+  cache.clear();
+  if (_focusListener) engine::Application::RemoveListener(_focusListener);
+  _focusListener = 0;
+  std::lock_guard guard(_recordsLock);
+  _keysToRemove.reset();
+  _cacheData.clear();
+  IsInitiliazed = false;
+}
+
+bool DataCache::IsInitialized() { return _isInitialized; }
 
 void DataCache::Init() {
   cache.clear();
@@ -45,6 +80,7 @@ void DataCache::Init() {
   _focusListener = engine::Application::AddFocusListener([](bool hasFocus) {
     if (!hasFocus) SaveOnUnfocus();
   });
+  if (engine::Engine::HasCurrent()) engine::Engine::Current().GetModule<DataCacheAutosave>();
   _isInitialized = true;
   if (IsDebugging) engine::Debug::Log("DataCache Initialized!");
 }
@@ -216,15 +252,43 @@ int64_t DataCache::GetTimeStamp(int64_t offset) { return GetTimeStamp() + offset
 
 double DataCache::GetOldTimeStamp() { return static_cast<double>(GetTimeStamp()); }
 
+namespace {
+
+// Each type with its lists and lists of lists; only types the compile-time
+// check accepts.
+template <class... T>
+void AddWithLists(std::set<std::type_index>& types) {
+  static_assert((DataCache::isSupportedType<std::vector<std::vector<T>>>() && ...));
+  (types.insert({typeid(T), typeid(std::vector<T>), typeid(std::vector<std::vector<T>>)}), ...);
+}
+
+struct SupportedTypes {
+  SupportedTypes() {
+    AddWithLists<bool, char, signed char, unsigned char, short, unsigned short, int, unsigned, long, unsigned long,
+                 long long, unsigned long long, float, double, std::string, engine::Vector2, engine::Vector3,
+                 engine::Quaternion, engine::Color, TIME_UNIT, ENVIRONMENT>(types);
+  }
+  std::mutex lock;  // the typed getters may be first used from any thread
+  std::set<std::type_index> types;
+};
+
+SupportedTypes& Supported() {
+  static SupportedTypes supported;
+  return supported;
+}
+
+}  // namespace
+
 bool DataCache::isSupportedType(std::type_index type) {
-  static const std::set<std::type_index> supported = {
-      typeid(bool), typeid(uint8_t), typeid(int), typeid(float), typeid(std::string),
-      typeid(std::vector<bool>), typeid(std::vector<uint8_t>), typeid(std::vector<int>), typeid(std::vector<float>),
-      typeid(std::vector<std::string>), typeid(int64_t), typeid(double),
-      typeid(engine::Vector2), typeid(engine::Vector3), typeid(engine::Quaternion), typeid(engine::Color),
-      typeid(std::vector<engine::Vector2>), typeid(std::vector<engine::Vector3>),
-  };
-  return supported.contains(type);
+  SupportedTypes& supported = Supported();
+  std::lock_guard guard(supported.lock);
+  return supported.types.contains(type);
+}
+
+void DataCache::RememberSupportedType(std::type_index type) {
+  SupportedTypes& supported = Supported();
+  std::lock_guard guard(supported.lock);
+  supported.types.insert(type);
 }
 
 std::string DataCache::GetCacheKey(std::string_view key, std::optional<ENVIRONMENT> environment) {
@@ -317,8 +381,6 @@ void DataCache::OnMainThread(std::function<void()> work) {
   }
 }
 
-std::string DataCache::KeysToRemoveText() { return _keysToRemove ? _keysToRemove->ToString() : "[]"; }
-
 void DataCache::CacheJSONArray(std::string_view key, const JsonNode& array, int64_t time, TIME_UNIT timeUnit,
                                bool keepOnLogout, std::optional<ENVIRONMENT> environment) {
   CheckIfInitialized();
@@ -329,12 +391,13 @@ void DataCache::CacheJSONArray(std::string_view key, const JsonNode& array, int6
     _cacheData.insert_or_assign(std::string(key), record);
   }
   OnMainThread([key = std::string(key), keepOnLogout, environment] {
-    std::string text, keysText;
+    std::shared_ptr<CachedData> stored;
+    std::string keysText;
     {
       std::lock_guard guard(_recordsLock);
       auto it = _cacheData.find(key);
       if (it == _cacheData.end() || !it->second) return;  // removed before the write came due
-      text = it->second->ToString();
+      stored = it->second;
       if (!keepOnLogout && _keysToRemove) {
         const auto& keys = _keysToRemove->elements();
         bool listed = std::any_of(keys.begin(), keys.end(), [&](const JsonNode& k) { return k.AsString() == key; });
@@ -344,7 +407,8 @@ void DataCache::CacheJSONArray(std::string_view key, const JsonNode& array, int6
         }
       }
     }
-    StoreData(key, text, environment);
+    // The records' ToJSON is the caller's code: it runs outside the lock.
+    StoreData(key, stored->ToString(), environment);
     if (!keysText.empty()) StoreData(KEY_FOR_KEYS, keysText, environment);
   });
 }
@@ -381,7 +445,7 @@ platform::JsonNode DataCache::GetJSONArray(std::string_view key, std::shared_ptr
       return {};
     }
     if (record) *record = held;
-    std::lock_guard guard(_recordsLock);  // a background write may replace live records meanwhile
+    // A background write replaces the map's record, never `held` itself.
     return held->IsValid() ? Plain(held->Data) : JsonNode();
   }
   if (!HasDataKey(key, environment)) return {};
@@ -405,11 +469,9 @@ platform::JsonNode DataCache::GetJSONArray(std::string_view key, std::shared_ptr
 
 platform::JsonNode DataCache::GetJSONObject(std::string_view key, std::shared_ptr<CachedData>* record,
                                             bool forceReset, std::optional<ENVIRONMENT> environment) {
-  std::shared_ptr<CachedData> found;
-  GetJSONArray(key, &found, forceReset, environment);
-  if (record) *record = found;
-  if (!found || !found->IsValid() || found->Data.Count() == 0) return {};
-  const JsonNode& first = found->Data[0];
+  // The array as plain JSON: a record cached in this run reads as after a restart.
+  JsonNode array = GetJSONArray(key, record, forceReset, environment);
+  const JsonNode& first = array[0];
   return first.IsObject() ? first : JsonNode();
 }
 

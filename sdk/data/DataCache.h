@@ -5,7 +5,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,8 +34,9 @@ namespace sdk {
 // getters, optionally with an expiry. The store key is the caller's key. Each
 // key written is remembered in a saved key list ("DataCache_Keys") so that
 // DeleteDataCache can erase them all. Writes reach the store at once and the
-// disk when the app loses focus (SaveOnUnfocus), or on Save, StoreData and
-// DeleteDataCache. Typed writes need the start-up step, which the engine runs
+// disk when the app loses focus (SaveOnUnfocus), on Save, StoreData and
+// DeleteDataCache, and on their own within a second (DataCacheAutosave).
+// Typed writes need the start-up step, which the engine runs
 // after loading the scene and before the first frame.
 //
 // Stored forms: SetBool writes the integer 1 or 0; SetLong its decimal text;
@@ -62,10 +62,13 @@ class DataCache {
   // The thread that starts the process: the engine's main thread.
   static inline const std::thread::id MainThread = std::this_thread::get_id();
 
-  static bool IsInitialized() { return _isInitialized; }
+  static bool IsInitialized();
   // The start-up step: empties the in-memory copies, reads the saved key list
   // and saves on every loss of focus.
   static void Init();
+  // Back to before the start-up step, with no records held and debugging off
+  // (see engine::StaticState).
+  static void ResetForTests();
 
   static void SetInt(std::string_view key, int value);
   static void SetFloat(std::string_view key, float value);
@@ -169,8 +172,11 @@ class DataCache {
   static constexpr bool isSupportedType() {
     return CacheStorable<T>;
   }
-  // The same for a type known at run time: the scalar and engine math types
-  // and lists of them.
+  // The same for a type known at run time. C++ cannot ask a type_index
+  // whether it names an enumeration or a list, so this answers from the types
+  // known to be storable: the scalars, the engine math types, the SDK's
+  // enumerations and lists (also nested) of those, and every type the typed
+  // getters and setters have been used with.
   static bool isSupportedType(std::type_index type);
 
   // Raw text under the environment-qualified key: the caller's key in
@@ -287,6 +293,14 @@ class DataCache {
   static void ConvertSerializableTypeKey(std::string_view key);
 
  private:
+  // Lets the run-time isSupportedType answer for T too.
+  template <class T>
+  static void RememberSupportedType() {
+    static_assert(isSupportedType<T>());
+    static const bool remembered = (RememberSupportedType(typeid(T)), true);
+    (void)remembered;
+  }
+  static void RememberSupportedType(std::type_index type);
   static std::string GetCacheKey(std::string_view key, std::optional<ENVIRONMENT> environment);
   // Throws std::logic_error before the start-up step.
   static void AddCacheKey(std::string_view key);
@@ -304,12 +318,6 @@ class DataCache {
   [[noreturn]] static void ThrowTypeError(std::string_view key, const std::type_info& expected,
                                           const std::type_info& held);
 
-  static inline bool _isInitialized = false;
-  static inline bool updatedKeysList = false;
-  static inline std::optional<std::vector<std::string>> dataCacheKeysList;
-  static inline std::map<std::string, std::any, std::less<>> cache;
-  static inline int _focusListener = 0;
-
   // SetString of {"value":…} with the record's value; forgets the in-memory copy.
   static void ConvertWrappedKey(std::string_view key);
   static void ForgetCached(std::string_view key);
@@ -318,20 +326,14 @@ class DataCache {
   static void CheckIfInitialized();
   // At once on the main thread, else in the next frame update.
   static void OnMainThread(std::function<void()> work);
-  static std::string KeysToRemoveText();  // under _recordsLock
   // Live records written in this run, as plain JSON.
   static JsonNode Plain(const JsonNode& node) { return JsonNode::FromJson(node.ToJson()); }
-
-  // Record writes and removals may come from other threads.
-  static inline std::mutex _recordsLock;  // guards the three below
-  static inline std::optional<JsonNode> _keysToRemove;
-  static inline std::map<std::string, std::shared_ptr<CachedData>, std::less<>> _cacheData;
-  static inline bool IsInitiliazed = false;
 };
 
 template <class T>
 void DataCache::SetObject(std::string_view key, const T& value) {
   static_assert(isSupportedType<T>(), "the data cache cannot store this type");
+  RememberSupportedType<T>();
   platform::Json wrapper = {{"value", CacheCodec<T>::Write(value)}};
   StoreCached(key, value, wrapper.dump());
 }
@@ -339,6 +341,8 @@ void DataCache::SetObject(std::string_view key, const T& value) {
 template <class K, class V>
 void DataCache::SetDictionary(std::string_view key, const std::map<K, V>& dictionary) {
   static_assert(isSupportedType<K>() && isSupportedType<V>(), "the data cache cannot store this type");
+  RememberSupportedType<K>();
+  RememberSupportedType<V>();
   platform::Json keys = platform::Json::array(), values = platform::Json::array();
   for (const auto& [k, v] : dictionary) {
     keys.push_back(CacheCodec<K>::Write(k));
@@ -364,6 +368,7 @@ void DataCache::SetDictionary(std::string_view key, const std::map<K, V>& dictio
 template <class T>
 T DataCache::GetObject(std::string_view key, const T& defaultValue) {
   static_assert(isSupportedType<T>(), "the data cache cannot store this type");
+  RememberSupportedType<T>();
   if (const std::any* entry = FindCached(key)) return CachedAs<T>(key, *entry);
   std::string text = engine::PreferenceStore::GetString(key);
   if (text.empty()) return defaultValue;
@@ -378,6 +383,8 @@ T DataCache::GetObject(std::string_view key, const T& defaultValue) {
 template <class K, class V>
 std::map<K, V> DataCache::GetDictionary(std::string_view key, const std::map<K, V>& defaultValue) {
   static_assert(isSupportedType<K>() && isSupportedType<V>(), "the data cache cannot store this type");
+  RememberSupportedType<K>();
+  RememberSupportedType<V>();
   if (const std::any* entry = FindCached(key)) return CachedAs<std::map<K, V>>(key, *entry);
   std::string text = engine::PreferenceStore::GetString(key);
   if (text.empty()) return defaultValue;
@@ -405,7 +412,9 @@ T DataCache::CachedAs(std::string_view key, const std::any& entry) {
 template <class Read>
 auto DataCache::ReadStored(std::string_view key, const std::string& text, Read read) {
   try {
-    return read(platform::Json::parse(text));
+    return read(platform::ParseJson(text));
+  } catch (const platform::JsonParseError& e) {
+    ThrowFormatError(key, e.what());
   } catch (const platform::Json::exception& e) {
     ThrowFormatError(key, e.what());
   } catch (const std::invalid_argument& e) {

@@ -66,7 +66,9 @@ std::optional<engine::Texture2D> JSONExtensions::ConvertToTexture2D(const JsonNo
   if (!IsTextureSide(width) || !IsTextureSide(height) || !text.IsString()) return std::nullopt;
   const auto bytes = platform::Base64::Decode(text.AsString());
   if (!bytes) return std::nullopt;
-  engine::Texture2D texture(width.AsInt(), height.AsInt());
+  // The image brings its own size: a texture of the declared one is not made
+  // first, as the declaration alone could ask for a gigabyte.
+  engine::Texture2D texture(1, 1);
   if (!texture.LoadImage(*bytes)) return std::nullopt;
   return texture;
 }

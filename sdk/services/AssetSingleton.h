@@ -7,6 +7,7 @@
 #include "engine/core/Asset.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Resources.h"
+#include "engine/core/StaticState.h"
 #include "sdk/services/IScriptableSingleton.h"
 #include "sdk/services/TypesGetter.h"
 
@@ -23,7 +24,10 @@ class AssetSingleton : public engine::Asset, public IScriptableSingleton {
     if (!_instance) CreateCurrentInstance();
     return _instance;
   }
-  static void SetInstance(std::shared_ptr<T> instance) { _instance = std::move(instance); }
+  static void SetInstance(std::shared_ptr<T> instance) {
+    RegisterReset();
+    _instance = std::move(instance);
+  }
 
   // T's simple class name followed by ".asset".
   static std::string GetFilename() { return TypesGetter::GetSimpleName(TypesGetter::FullName<T>()) + ".asset"; }
@@ -34,11 +38,16 @@ class AssetSingleton : public engine::Asset, public IScriptableSingleton {
     std::shared_ptr<T> instance = Load(name);
     if (!instance) instance = Load("ShellData/" + name);
     if (!instance) instance = std::make_shared<T>();
+    RegisterReset();
     _instance = instance;
     instance->OnInit();
   }
 
  private:
+  static void RegisterReset() {
+    static const bool registered = engine::StaticState::AddResetForTests([] { _instance.reset(); });
+    (void)registered;
+  }
   // A file that is not a valid T is reported and skipped, not fatal.
   static std::shared_ptr<T> Load(const std::string& path) {
     try {

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StaticState.h"
 #include "sdk/services/TypesGetter.h"
 
 namespace sdk {
@@ -25,21 +26,20 @@ class ComponentSingleton : public engine::Component {
       return nullptr;
     }
     std::lock_guard guard(_lock);
+    RegisterReset();
     if (!_instance && engine::Engine::HasCurrent()) _instance = FindOrCreate();
     return _instance;
   }
   static void SetInstance(T* instance) {
+    RegisterReset();
     std::lock_guard guard(_lock);
     _instance = instance;
   }
-  // A fresh launch for tests: the next Instance finds or makes one again.
-  static void ResetForTests() {
-    std::lock_guard guard(_lock);
-    _instance = nullptr;
-    applicationIsQuitting = false;
-  }
 
-  void OnCreate() override { WatchQuit(); }
+  void OnCreate() override {
+    RegisterReset();
+    WatchQuit();
+  }
   // A persistent object goes only when the app shuts down.
   void OnDestroy() override {
     if (gameObject().isPersistent()) applicationIsQuitting = true;
@@ -48,6 +48,14 @@ class ComponentSingleton : public engine::Component {
   }
 
  private:
+  static void RegisterReset() {
+    static const bool registered = engine::StaticState::AddResetForTests([] {
+      std::lock_guard guard(_lock);
+      _instance = nullptr;
+      applicationIsQuitting = false;
+    });
+    (void)registered;
+  }
   static T* FindOrCreate() {
     engine::Scene& scene = engine::Engine::Current().scene();
     auto found = scene.FindObjectsOfType<T>();

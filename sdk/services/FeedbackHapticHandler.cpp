@@ -2,10 +2,16 @@
 
 #include <string>
 
+#include "engine/core/StaticState.h"
 #include "platform/android/Vibrator.h"
 #include "sdk/console/ShellLog.h"
 
 namespace sdk {
+namespace {
+
+const bool g_resetRegistered = engine::StaticState::AddResetForTests(&FeedbackHapticHandler::ResetForTests);
+
+}  // namespace
 
 const char* FeedbackHapticTypeName(FeedbackHapticType type) {
   switch (type) {
@@ -24,6 +30,11 @@ const char* FeedbackHapticTypeName(FeedbackHapticType type) {
 void FeedbackHapticHandler::Trigger(FeedbackHapticType /*feedbackHapticType*/) {
   // Without native generators on this platform a trigger ends here.
   Init();
+}
+
+void FeedbackHapticHandler::ResetForTests() {
+  Debug = true;
+  _feedbackGeneratorsSetUp = false;
 }
 
 void FeedbackHapticHandler::Init() {

@@ -38,8 +38,8 @@ class FeedbackHapticHandler {
   // 0, 75, 50, 75, 50, 75 ms; None: nothing.
   static void HandleAndroidVibration(FeedbackHapticType id);
 
-  // The next Trigger sets the generators up again (tests start a new launch).
-  static void ResetForTests() { _feedbackGeneratorsSetUp = false; }
+  // Back to no generators set up and diagnostics on (see engine::StaticState).
+  static void ResetForTests();
 
  private:
   static void Init();

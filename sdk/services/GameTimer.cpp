@@ -1,9 +1,15 @@
 #include "sdk/services/GameTimer.h"
 
+#include "engine/core/StaticState.h"
 #include "engine/core/Time.h"
 #include "sdk/services/MainThreadExecutor.h"
 
 namespace sdk {
+namespace {
+
+const bool g_resetRegistered = engine::StaticState::AddResetForTests(&GameTimer::ResetForTests);
+
+}  // namespace
 
 float GameTimer::GetTime() {
   if (!_listening) {

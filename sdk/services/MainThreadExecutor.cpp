@@ -6,6 +6,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/StaticState.h"
 #include "engine/core/TypeRegistry.h"
 #include "sdk/services/Sequence.h"
 
@@ -27,14 +28,33 @@ void RequireAction(bool present) {
   if (!present) throw std::invalid_argument("action");
 }
 
+template <class Queue>
+void Clear(Queue& queue, std::atomic<bool>& emptyFlag) {
+  std::lock_guard guard(queue.lock);
+  queue.list.clear();
+  emptyFlag = true;
+}
+
+const bool g_resetRegistered = engine::StaticState::AddResetForTests(&MainThreadExecutor::ResetForTests);
+
 }  // namespace
 
 void MainThreadExecutor::Register() {
   engine::TypeRegistry::Instance().Register<MainThreadExecutor, engine::Component>("Sdk.Services.MainThreadExecutor");
 }
 
+void MainThreadExecutor::ResetForTests() {
+  _instance = nullptr;
+  alreadyInstantiate = false;
+  Clear(actionQueuesUpdateFunc, noActionQueueToExecuteUpdateFunc);
+  Clear(actionQueuesLateUpdateFunc, noActionQueueToExecuteLateUpdateFunc);
+  Clear(actionQueuesFixedUpdateFunc, noActionQueueToExecuteFixedUpdateFunc);
+  Clear(actionQueuesOnEachAppFocusFunc, noActionQueueToExecuteAppFocusFunc);
+  Clear(actionQueuesAppFocusFunc, noActionQueueToExecuteAppFocusFunc);
+}
+
 void MainThreadExecutor::initMainThread(bool visible) {
-  if (_instance.load() || !engine::Engine::HasCurrent() || !engine::Engine::IsMainThread()) return;
+  if (_instance.load() || !engine::Engine::IsMainThread() || !engine::Engine::HasCurrent()) return;
   alreadyInstantiate = true;
   engine::Scene& scene = engine::Engine::Current().scene();
   engine::GameObject& host = scene.CreateGameObject("MainThreadExecuter");
@@ -67,19 +87,6 @@ void MainThreadExecutor::ExecuteOnApplicationFocus(FocusAction action) {
 void MainThreadExecutor::ExecuteOnEachApplicationFocus(FocusAction action) {
   RequireAction(static_cast<bool>(action));
   Queue(actionQueuesOnEachAppFocusFunc, noActionQueueToExecuteAppFocusFunc, std::move(action));
-}
-
-void MainThreadExecutor::ResetForTests() {
-  auto clear = [](auto& queue, std::atomic<bool>* emptyFlag) {
-    std::lock_guard guard(queue.lock);
-    queue.list.clear();
-    if (emptyFlag) *emptyFlag = true;
-  };
-  clear(actionQueuesUpdateFunc, &noActionQueueToExecuteUpdateFunc);
-  clear(actionQueuesLateUpdateFunc, &noActionQueueToExecuteLateUpdateFunc);
-  clear(actionQueuesFixedUpdateFunc, &noActionQueueToExecuteFixedUpdateFunc);
-  clear(actionQueuesOnEachAppFocusFunc, nullptr);
-  clear(actionQueuesAppFocusFunc, &noActionQueueToExecuteAppFocusFunc);
 }
 
 void MainThreadExecutor::ExecuteRoutine(engine::Routine routine) {

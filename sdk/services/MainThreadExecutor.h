@@ -51,9 +51,6 @@ class MainThreadExecutor : public engine::Component {
   static void StartSequence(const std::shared_ptr<Sequence>& sequence, int numberOfRepeat, float initialDelay,
                             float repeateRate);
   static void StopAllRoutines();
-  // Empties every queue, the every-focus list too, so that a test's actions
-  // (and what they capture) never reach the next test.
-  static void ResetForTests();
 
   void OnCreate() override;
   void OnDisable() override;
@@ -63,6 +60,8 @@ class MainThreadExecutor : public engine::Component {
   void OnApplicationFocus(bool hasFocus) override;
 
   static void Register();
+  // Forgets the host and every queued action (see engine::StaticState).
+  static void ResetForTests();
 
  private:
   template <class F>

@@ -4,9 +4,20 @@
 #include <string>
 
 #include "engine/core/Debug.h"
+#include "engine/core/StaticState.h"
 #include "sdk/services/ServicesManager.h"
 
 namespace sdk {
+namespace {
+
+const bool g_resetRegistered = engine::StaticState::AddResetForTests(&ServicesManagerEvents::ResetForTests);
+
+}  // namespace
+
+void ServicesManagerEvents::ResetForTests() {
+  OnServicesInstantiated.clear();
+  OnServicesInitialized.clear();
+}
 
 void ServicesManagerEvents::AddOnServicesInstantiated(const void* subscriber, Callback callback) {
   const ServicesManager* manager = ServicesManager::Instance();

@@ -22,6 +22,9 @@ class ServicesManagerEvents {
   static void InvokeOnServicesInstantiated();
   static void InvokeOnServicesInitialized();
 
+  // Drops every subscriber (see engine::StaticState).
+  static void ResetForTests();
+
  private:
   using Callbacks = std::vector<std::pair<const void*, Callback>>;
   // Refused with the `refusal` error line once the event has been raised.

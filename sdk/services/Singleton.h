@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "engine/core/StaticState.h"
+
 namespace sdk {
 
 // One instance of a plain class, made with its default constructor on first
@@ -10,7 +12,11 @@ template <class T>
 class Singleton {
  public:
   static T& Instance() {
-    if (!_instance) _instance = std::make_unique<T>();
+    if (!_instance) {
+      static const bool resetRegistered = engine::StaticState::AddResetForTests([] { _instance.reset(); });
+      (void)resetRegistered;
+      _instance = std::make_unique<T>();
+    }
     return *_instance;
   }
 

@@ -47,11 +47,13 @@ class WindowedGameSmokeTest : public testing::Test {
 #endif
   }
 
-  // Runs the game with `args` on the test's data folder; returns its exit status and output.
+  // Runs the game with `args` as a store install on the test's data folder;
+  // returns its exit status and output.
   int Run(const std::string& prefix, const std::string& args, std::string& output) {
 #ifdef FOOTBALL_GAME
     return testing_support::RunLogged(
-        prefix + "'" FOOTBALL_GAME "' " + args + " --data-dir '" + (_dir.path() / "data").string() + "'",
+        prefix + "'" FOOTBALL_GAME "' " + args + " --install-mode store --data-dir '" +
+            (_dir.path() / "data").string() + "'",
         _dir.path() / "game.log", output);
 #else
     (void)prefix, (void)args, (void)output;

@@ -86,7 +86,9 @@ TEST_F(BallGoalTest, EveryMatchEndPays10To14AndShowsTheSameAmount) {
     ASSERT_EQ(EarnedOn("LoseScreen"), paid);
     amounts.insert(paid);
     ButtonAt("UI/LoseScreen/RetryButton").Click();
-    Step();
+    // Two frames, as a tap on the start button takes at least: the retry carries the
+    // kinematic ball back from the net in one step, which Bullet counts as its velocity.
+    Step(2);
   }
   EXPECT_EQ(amounts, (std::set<int>{10, 11, 12, 13, 14}));
 }

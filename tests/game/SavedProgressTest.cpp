@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "GameTest.h"
 #include "engine/ui/Image.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/flow/CoinManager.h"
+#include "game/ui/UiManager.h"
 #include "game/units/HeavyBehaviour.h"
 #include "game/units/LightBehaviour.h"
+#include "game/units/MergeManager.h"
+#include "sdk/data/DataCache.h"
 
 namespace {
 
@@ -162,23 +170,123 @@ TEST_F(SavedProgressTest, ASecondRootDoesNotReplaceTheInstanceAndADestroyedRootL
   EXPECT_EQ(game::GameManager::Instance(), nullptr);
 }
 
-TEST_F(SavedProgressTest, UnreadableStoredUnitsAreReportedAndKept) {
-  PreferenceStore::SetString("units", "not json");
-  PreferenceStore::SetInt("coins", 25);
+// A stored value the game cannot have written, how it is stored, and what the
+// launch makes of it.
+struct BadValue {
+  const char* key;
+  const char* what;
+  std::function<void()> store;
+  std::string oldText;  // what the backup key must hold
+  float repaired;       // the int value, or for "units" the normal count
+  Vector3 units;        // the repaired "units" when key is "units"
+};
+
+void PrintTo(const BadValue& v, std::ostream* out) { *out << v.key << " " << v.what; }
+
+class BadStoredValueTest : public SavedProgressTest, public testing::WithParamInterface<BadValue> {};
+
+TEST_P(BadStoredValueTest, IsRepairedWithItsOldTextKeptAside) {
+  const BadValue& bad = GetParam();
+  PreferenceStore::SetInt("coins", 35);  // overwritten by a "coins" case
+  bad.store();
   Boot();
   Step(10);
-  EXPECT_EQ(CountLog(engine::LogLevel::Error, "\"units\" cannot be read"), 1);
-  EXPECT_EQ(PreferenceStore::GetString("units"), "not json");
+
+  std::string key = bad.key;
+  std::vector<std::string> backups;
+  for (const std::string& saved : sdk::DataCache::GetSavedKeys()) {
+    if (saved.rfind(key + ".unreadable-", 0) == 0) backups.push_back(saved);
+  }
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(PreferenceStore::GetString(backups[0]), bad.oldText);
+  EXPECT_EQ(CountLog(engine::LogLevel::Warning, "Saved \"" + key + "\""), 1);
+  if (key == "units") {
+    EXPECT_EQ(StoredUnits(), bad.units);
+  } else {
+    EXPECT_EQ(PreferenceStore::GetInt(key, -1), static_cast<int32_t>(bad.repaired));
+  }
+  // The other values load as usual, and the game is playable: home screen, own units, a working buy.
+  if (key != "coins") EXPECT_EQ(coins().CurrentCoins(), 35);
   EXPECT_TRUE(IsShown("UI/HomeScreen"));
   EXPECT_TRUE(root().CanPlacePlayers);
+  EXPECT_FALSE(Allies().empty());
+  EXPECT_LE(Allies().size(), 3u * game::MergeManager::kMaxUnitsPerKind);
+  int32_t balance = coins().CurrentCoins();
+  engine::Button& buy = ButtonAt("UI/HomeScreen/BuyNormalButton");
+  bool room = StoredUnits().x < static_cast<float>(game::MergeManager::kMaxUnitsPerKind);
+  EXPECT_EQ(buy.interactable(), balance >= 10 && room);
+  if (buy.interactable()) {
+    Vector3 before = StoredUnits();
+    buy.Click();
+    Step();
+    EXPECT_EQ(StoredUnits(), before + Vector3(1, 0, 0));
+    EXPECT_EQ(coins().CurrentCoins(), balance - 10);
+  }
 
-  // A unit that cannot be saved is not handed out, and not paid for.
-  Vector3 before = CountAllies();
-  ButtonAt("UI/HomeScreen/BuyNormalButton").Click();
-  Step();
-  EXPECT_EQ(CountAllies(), before);
-  EXPECT_EQ(coins().CurrentCoins(), 25);
-  EXPECT_EQ(PreferenceStore::GetString("units"), "not json");
+  // A second launch finds nothing left to repair.
+  RestartApp();
+  Step(10);
+  EXPECT_EQ(CountLog(engine::LogLevel::Warning, "Saved \"" + key + "\""), 1);
+}
+
+void Units(const std::string& text) { PreferenceStore::SetString("units", text); }
+
+INSTANTIATE_TEST_SUITE_P(
+    FourKeys, BadStoredValueTest,
+    testing::Values(
+        BadValue{"coins", "garbage", [] { PreferenceStore::SetString("coins", "{garbage"); }, "{garbage", 0, {}},
+        BadValue{"coins", "negative", [] { PreferenceStore::SetInt("coins", -5); }, "-5", 0, {}},
+        BadValue{"coins", "wrong type", [] { PreferenceStore::SetFloat("coins", 12.5f); }, "12.5", 12, {}},
+        BadValue{"league", "garbage", [] { PreferenceStore::SetString("league", "x"); }, "x", 0, {}},
+        BadValue{"league", "negative", [] { PreferenceStore::SetInt("league", -5); }, "-5", 0, {}},
+        BadValue{"league", "huge", [] { PreferenceStore::SetInt("league", 99); }, "99", 1, {}},
+        BadValue{"league", "wrong type", [] { PreferenceStore::SetFloat("league", 1.0f); }, "1", 1, {}},
+        BadValue{"match", "garbage", [] { PreferenceStore::SetString("match", "[["); }, "[[", 0, {}},
+        BadValue{"match", "negative", [] { PreferenceStore::SetInt("match", -5); }, "-5", 0, {}},
+        BadValue{"match", "huge", [] { PreferenceStore::SetInt("match", 2147483647); }, "2147483647", 10, {}},
+        BadValue{"match", "wrong type", [] { PreferenceStore::SetString("match", "3"); }, "3", 3, {}},
+        BadValue{"units", "garbage", [] { Units("{garbage"); }, "{garbage", 0, {1, 0, 0}},
+        BadValue{"units", "negative", [] { Units(R"({"value":{"x":-3.0,"y":1.0,"z":0.0}})"); },
+                 R"({"value":{"x":-3.0,"y":1.0,"z":0.0}})", 0, {0, 1, 0}},
+        BadValue{"units", "huge", [] { Units(R"({"value":{"x":1e30,"y":0.0,"z":0.0}})"); },
+                 R"({"value":{"x":1e30,"y":0.0,"z":0.0}})", 0, {1 << 24, 0, 0}},
+        BadValue{"units", "not whole", [] { Units(R"({"value":{"x":2.5,"y":0.0,"z":0.0}})"); },
+                 R"({"value":{"x":2.5,"y":0.0,"z":0.0}})", 0, {2, 0, 0}},
+        BadValue{"units", "wrong type", [] { PreferenceStore::SetInt("units", 5); }, "5", 0, {1, 0, 0}}),
+    [](const testing::TestParamInfo<BadValue>& info) {
+      std::string name = std::string(info.param.key) + "_" + info.param.what;
+      std::replace(name.begin(), name.end(), ' ', '_');
+      return name;
+    });
+
+TEST_F(SavedProgressTest, HugeSoundValuesAreKeptAndCoinsSaturate) {
+  // Counts above the cap stay saved; the pitch gets the cap, and buying that kind stops.
+  PreferenceStore::SetInt("coins", 2147483647);
+  StoreUnits(1000, 0, 0);
+  Boot();
+  Step(10);
+  EXPECT_EQ(CountLog(engine::LogLevel::Warning, "unreadable-"), 0);
+  EXPECT_EQ(CountAllies(), Vector3(game::MergeManager::kMaxUnitsPerKind, 0, 0));
+  EXPECT_EQ(StoredUnits(), Vector3(1000, 0, 0));
+  EXPECT_FALSE(ButtonAt("UI/HomeScreen/BuyNormalButton").interactable());
+  EXPECT_TRUE(ButtonAt("UI/HomeScreen/BuyHeavyButton").interactable());
+
+  EXPECT_EQ(coins().AddCoins(14), 14);
+  EXPECT_EQ(coins().CurrentCoins(), 2147483647);
+  EXPECT_EQ(PreferenceStore::GetInt("coins"), 2147483647);
+  EXPECT_EQ(coins().RemoveCoins(-2147483647 - 1), 2147483647);
+  coins().SetCurrentCoins(-2147483647 - 1);
+  EXPECT_EQ(coins().RemoveCoins(2147483647), 0);
+
+  // Buying up to the cap, then the button stays off.
+  for (int i = 0; i < game::MergeManager::kMaxUnitsPerKind + 2; ++i) {
+    engine::Button& heavy = ButtonAt("UI/HomeScreen/BuyHeavyButton");
+    if (heavy.interactable()) heavy.Click();
+    coins().SetCurrentCoins(1000);
+    root().UiManager()->UpdateCoinsUi();
+  }
+  EXPECT_EQ(StoredUnits().y, static_cast<float>(game::MergeManager::kMaxUnitsPerKind));
+  EXPECT_FALSE(ButtonAt("UI/HomeScreen/BuyHeavyButton").interactable());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // How hard the campaign is: the autoplay bot plays both leagues from a fresh
 // data folder once per seed; for every league and match, the share of
-// attempts it won and the share of seeds that won it at the first attempt.
+// attempts it won and the share of seeds that won it at the first attempt;
+// and how many matches had to be given up, and where their balls were.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,9 +28,17 @@ struct Tally {
   int attempts = 0, wins = 0, firstTryWins = 0, seedsReached = 0;
 };
 using Table = std::array<std::array<Tally, kMatches>, kLeagues>;
+constexpr int kStalls = 4;  // by MatchWatch::Stall
+// What one seed's run sends back: plain numbers, through a pipe.
+struct Report {
+  Table table{};
+  int played = 0;
+  std::array<int, kStalls> givenUp{};
+};
 
 // One campaign: both leagues, or `maxMatches` matches, whichever comes first.
-void PlayCampaign(uint32_t seed, int maxMatches, Table& table) {
+void PlayCampaign(uint32_t seed, int maxMatches, Report& report) {
+  Table& table = report.table;
   std::filesystem::path data = std::filesystem::temp_directory_path() / ("football-campaign-" + std::to_string(seed));
   std::filesystem::remove_all(data);
   {
@@ -48,6 +57,8 @@ void PlayCampaign(uint32_t seed, int maxMatches, Table& table) {
       std::optional<MatchWatch::Result> result = watch.AfterFrame();
       if (!result) continue;
       ++played;
+      ++report.played;
+      if (result->abandoned) ++report.givenUp[static_cast<size_t>(result->stall)];
       if (result->league >= kLeagues || result->match >= kMatches) continue;
       Tally& tally = table[static_cast<size_t>(result->league)][static_cast<size_t>(result->match)];
       int& attempt = tries[static_cast<size_t>(result->league)][static_cast<size_t>(result->match)];
@@ -65,21 +76,24 @@ void PlayCampaign(uint32_t seed, int maxMatches, Table& table) {
 
 // The engine is one per process, so every seed runs in a child process that
 // sends its table back through a pipe; as many at once as there are cores.
-void PlayAll(int seeds, int maxMatches, Table& total) {
-  int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+void PlayAll(int seeds, int maxMatches, int jobs, Report& all) {
+  Table& total = all.table;
   std::map<pid_t, int> running;  // child → read end of its pipe
   auto collect = [&] {
     int status = 0;
     pid_t child = wait(&status);
-    Table part{};
+    Report report;
     int fd = running.at(child);
-    bool complete = read(fd, &part, sizeof part) == static_cast<ssize_t>(sizeof part);
+    bool complete = read(fd, &report, sizeof report) == static_cast<ssize_t>(sizeof report);
     close(fd);
     running.erase(child);
     if (!complete || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       std::fprintf(stderr, "campaign_report: a seed's run failed\n");
       std::exit(1);
     }
+    const Table& part = report.table;
+    all.played += report.played;
+    for (int s = 0; s < kStalls; ++s) all.givenUp[static_cast<size_t>(s)] += report.givenUp[static_cast<size_t>(s)];
     for (int l = 0; l < kLeagues; ++l) {
       for (int m = 0; m < kMatches; ++m) {
         Tally& t = total[static_cast<size_t>(l)][static_cast<size_t>(m)];
@@ -95,9 +109,9 @@ void PlayAll(int seeds, int maxMatches, Table& total) {
     pid_t child = fork();
     if (child == 0) {
       close(ends[0]);
-      Table part{};
-      PlayCampaign(static_cast<uint32_t>(seed), maxMatches, part);
-      bool sent = write(ends[1], &part, sizeof part) == static_cast<ssize_t>(sizeof part);
+      Report report;
+      PlayCampaign(static_cast<uint32_t>(seed), maxMatches, report);
+      bool sent = write(ends[1], &report, sizeof report) == static_cast<ssize_t>(sizeof report);
       _exit(sent ? 0 : 1);
     }
     close(ends[1]);
@@ -111,13 +125,15 @@ void PlayAll(int seeds, int maxMatches, Table& total) {
 int main(int argc, char** argv) {
   int seeds = argc > 1 ? std::atoi(argv[1]) : 50;
   int maxMatches = argc > 2 ? std::atoi(argv[2]) : 80;
-  if (seeds <= 0 || maxMatches <= 0) {
-    std::fprintf(stderr, "usage: campaign_report [SEEDS] [MAX_MATCHES_PER_SEED]\n");
+  int jobs = argc > 3 ? std::atoi(argv[3]) : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  if (seeds <= 0 || maxMatches <= 0 || jobs <= 0) {
+    std::fprintf(stderr, "usage: campaign_report [SEEDS] [MAX_MATCHES_PER_SEED] [JOBS (default: the cores)]\n");
     return 2;
   }
   engine::Debug::SetStderrEnabled(false);
-  Table table{};
-  PlayAll(seeds, maxMatches, table);
+  Report report;
+  PlayAll(seeds, maxMatches, jobs, report);
+  const Table& table = report.table;
 
   std::printf("%d seeds, up to %d matches each\n", seeds, maxMatches);
   std::printf("| league | match | seeds reached | attempts | win rate | won first try |\n");
@@ -131,5 +147,14 @@ int main(int argc, char** argv) {
                   rate, first);
     }
   }
+  int givenUp = 0;
+  for (int count : report.givenUp) givenUp += count;
+  std::printf("\n%d matches played, %d given up after %.0f s", report.played, givenUp,
+              static_cast<double>(MatchWatch::kGiveUpSeconds));
+  for (int s = 1; s < kStalls; ++s) {
+    std::printf("%s %s: %d", s == 1 ? ":" : ",", MatchWatch::StallName(static_cast<MatchWatch::Stall>(s)),
+                report.givenUp[static_cast<size_t>(s)]);
+  }
+  std::printf("\n");
   return 0;
 }

@@ -31,11 +31,22 @@ def comp(kind, **fields):
     return c
 
 
+# The ball stays in a closed box: walls whose colliders reach this high above
+# the ground, and an unseen ceiling on them. Units never jump; a kicked ball
+# rises to about 2.
+BOUNDS_HEIGHT = 4.0
+
+
 def box(name, pos, size, color, tag=None, layer=None, obstacle=True, collider=True, mesh="Box", extra=None,
-        rotation=None):
+        rotation=None, collider_top=None):
     # The object's scale is its size: meshes and shapes are one unit across.
+    # A collider_top (height above the ground) stretches the collider up past the mesh.
     components = []
-    if collider:
+    if collider and collider_top:
+        bottom = pos[1] - size[1] / 2
+        height = (collider_top - bottom) / size[1]
+        components.append(comp("Engine.BoxCollider", size=[1, round(height, 4), 1], center=[0, round(height / 2 - 0.5, 4), 0]))
+    elif collider:
         components.append(comp("Engine.BoxCollider", size=[1, 1, 1]))
     if obstacle:
         components.append(comp("Engine.NavMeshObstacle", size=[1, 1, 1]))
@@ -287,6 +298,8 @@ def scene():
              tutorialSlides=[home + "Tutorial/Slide%d" % (i + 1) for i in range(10)]),
     ]}
     objects.append(managers)
+    # Shows the developer console's entry point on staff installs only.
+    objects.append({"name": "Console", "components": [comp("Sdk.Console.ConsoleDisplayer")]})
 
     pitch = {"name": "Pitch", "children": []}
     kids = pitch["children"]
@@ -294,14 +307,21 @@ def scene():
         comp("Engine.BoxCollider", size=[40.0, 1.0, 28.0], center=[0, -0.5, 0]),
         comp("Engine.NavMeshSurface", size=[30.0, 0.0, 20.0]),
         comp("Engine.MeshRenderer", mesh="Pitch", material="Materials/Pitch", castShadows=False)]})
+    kids.append({"name": "Surround", "components": [
+        comp("Engine.MeshRenderer", mesh="PitchSurround", color=[0.22, 0.42, 0.2, 1], castShadows=False)]})
     kids.append({"name": "MergeArea", "layer": "MergeArea", "position": [-7.5, 0, 0], "scale": [14.6, 0.02, 19.6],
                  "components": [comp("Engine.BoxCollider", isTrigger=True)]})
-    # Side walls along the pitch, and end walls on both sides of each goal mouth.
-    kids.append(box("WallLeft", [0, 0.6, -10.3], [31.2, 1.2, 0.6], wall))
-    kids.append(box("WallRight", [0, 0.6, 10.3], [31.2, 1.2, 0.6], wall))
-    for side, x in (("Ally", -15.3), ("Enemy", 15.3)):
-        kids.append(box(side + "EndLeft", [x, 0.6, -6.65], [0.6, 1.2, 6.7], wall))
-        kids.append(box(side + "EndRight", [x, 0.6, 6.65], [0.6, 1.2, 6.7], wall))
+    # Side walls along the pitch, and end walls on both sides of each goal mouth: 1.2 thick
+    # outside the lines, seen 1.2 high and solid up to the ceiling.
+    top = BOUNDS_HEIGHT
+    kids.append(box("WallLeft", [0, 0.6, -10.6], [32.4, 1.2, 1.2], wall, collider_top=top))
+    kids.append(box("WallRight", [0, 0.6, 10.6], [32.4, 1.2, 1.2], wall, collider_top=top))
+    for side, x in (("Ally", -15.6), ("Enemy", 15.6)):
+        kids.append(box(side + "EndLeft", [x, 0.6, -6.65], [1.2, 1.2, 6.7], wall, collider_top=top))
+        kids.append(box(side + "EndRight", [x, 0.6, 6.65], [1.2, 1.2, 6.7], wall, collider_top=top))
+        # Over the goal mouth, from the crossbar to the ceiling: unseen.
+        kids.append({"name": side + "AboveGoal", "position": [math.copysign(15.0, x), (2.4 + top) / 2, 0],
+                     "scale": [0.3, top - 2.4, 6.6], "components": [comp("Engine.BoxCollider")]})
         # Cut corners: units pressing a ball into a square corner pin it there for good.
         # The cut's face stands 1.2 in from the corner, across the diagonal.
         for corner, z in (("Left", -10.0), ("Right", 10.0)):
@@ -309,7 +329,9 @@ def scene():
             inward = 0.9 / 2 ** 0.5
             centre = [round(cx - math.copysign(inward, cx), 3), 0.6, round(cz - math.copysign(inward, cz), 3)]
             kids.append(box(side + "Corner" + corner, centre, [0.6, 1.2, 3.0], wall,
-                            rotation=[0, 45 if x * z < 0 else -45, 0]))
+                            rotation=[0, 45 if x * z < 0 else -45, 0], collider_top=top))
+    kids.append({"name": "Ceiling", "position": [0, top + 0.5, 0], "scale": [34.0, 1.0, 24.0],
+                 "components": [comp("Engine.BoxCollider")]})
     for side, team, sign in (("Ally", 0, -1), ("Enemy", 1, 1)):
         gx = sign * 15.0
         goal = {"name": side + "Goal", "position": [gx, 0, 0], "children": [

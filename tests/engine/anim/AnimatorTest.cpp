@@ -133,6 +133,16 @@ TEST_F(AnimatorTest, EventsOfALoopingClipRunOnEveryPassAndAMissingReceiverIsLogg
   EXPECT_EQ(CountLog(LogLevel::Warning, "animation event 'Stomp' has no receiver"), 3);
 }
 
+TEST_F(AnimatorTest, ALongFrameRunsTheEventsOfAFewPassesOnly) {
+  Json shortest = Json::parse(R"({"states": [{"name": "Tick", "length": 0.001, "loop": true,
+                                              "events": [{"time": 0, "function": "Kick"}]}]})");
+  animator->SetController(AnimatorController::Parse(shortest, "short.json"));
+  animator->SetSpeed(1000);  // a thousand passes a frame
+  Frames(2);
+  EXPECT_GE(receiver->kicks.size(), 2u);
+  EXPECT_LE(receiver->kicks.size(), 40u);
+}
+
 TEST_F(AnimatorTest, OnlyEnabledAnimatorsAdvanceAndAnEventMayDestroyItsObject) {
   animator->SetEnabled(false);
   animator->SetTrigger("Kick");
@@ -176,7 +186,9 @@ TEST(AnimatorControllerTest, BadControllersNameTheMemberAndWhatWasExpected) {
       {R"({"states": []})", "$.states", "at least one state"},
       {R"({"states": [{"name": "A", "lenght": 1}]})", "$.states[0].lenght", "a member of a state"},
       {R"({"states": [{"name": "A"}]})", "$.states[0].length", "required"},
-      {R"({"states": [{"name": "A", "length": 0}]})", "$.states[0].length", "above 0"},
+      {R"({"states": [{"name": "A", "length": 0}]})", "$.states[0].length", "at least a millisecond"},
+      {R"({"states": [{"name": "A", "length": 1e-40, "loop": true}]})", "$.states[0].length", "at least a millisecond"},
+      {R"({"states": [{"name": "A", "length": 1e-8, "loop": true}]})", "$.states[0].length", "at least a millisecond"},
       {R"({"states": [{"name": "A", "length": 1}, {"name": "A", "length": 1}]})", "$.states[1].name",
        "not used before"},
       {R"({"parameters": {"Go": "float"}, "states": [{"name": "A", "length": 1}]})", "$.parameters.Go", "\"bool\" or"},

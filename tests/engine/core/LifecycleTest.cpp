@@ -119,6 +119,49 @@ TEST_F(LifecycleTest, AThrowingHookIsLoggedAndTheFrameGoesOn) {
   EXPECT_NE(std::find(calls.begin(), calls.end(), "r.OnUpdate"), calls.end());
 }
 
+// Records every hook and throws in the one named.
+class FailsInHook : public Component {
+ public:
+  explicit FailsInHook(std::string failing) : _failing(std::move(failing)) {}
+  void OnCreate() override { Hook("OnCreate"); }
+  void OnEnable() override { Hook("OnEnable"); }
+  void OnStart() override { Hook("OnStart"); }
+  void OnUpdate() override { Hook("OnUpdate"); }
+  void OnLateUpdate() override { Hook("OnLateUpdate"); }
+  void OnFixedUpdate() override { Hook("OnFixedUpdate"); }
+  void OnDisable() override { Hook("OnDisable"); }
+
+ private:
+  void Hook(const std::string& hook) {
+    if (g_calls) g_calls->push_back(hook);
+    if (hook == _failing) throw std::runtime_error("not set up");
+  }
+  std::string _failing;
+};
+
+TEST_F(LifecycleTest, AComponentWhoseSetUpThrowsIsLoggedAndDisabled) {
+  struct Case {
+    std::string failing;
+    std::vector<std::string> calls;
+  };
+  for (const Case& c : {Case{"OnCreate", {"OnCreate"}}, Case{"OnStart", {"OnCreate", "OnEnable", "OnStart", "OnDisable"}}}) {
+    SCOPED_TRACE(c.failing);
+    calls.clear();
+    log.clear();
+    Debug::SetStderrEnabled(false);
+    GameObject& go = scene().CreateGameObject("Bad");
+    auto& failing = go.AddComponent<FailsInHook>(c.failing);
+    Step(3);
+    Debug::SetStderrEnabled(true);
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_FALSE(failing.enabled());
+    EXPECT_EQ(CountLog(LogLevel::Error, c.failing + " threw: not set up"), 1);
+    EXPECT_EQ(CountLog(LogLevel::Warning, "is disabled because its " + c.failing + " failed"), 1);
+    Object::Destroy(go);
+    Step();
+  }
+}
+
 TEST_F(LifecycleTest, PersistentObjectsSurviveAReload) {
   scene().SetLoader([](Scene& s) { s.CreateGameObject("Loaded"); });
   GameObject& keep = scene().CreateGameObject("Keep");

@@ -31,6 +31,12 @@ class Mover : public Component {
   TemplateRef spawn;
   std::vector<int> steps;
   int created = 0;
+  float limit() const { return _limit; }
+  void SetLimit(float limit) {
+    if (limit < 0) throw std::invalid_argument("limit must not be negative");
+    _limit = limit;
+  }
+  float _limit = 0;
   void OnCreate() override { ++created; }
   void Reset() { speed = 0; }
 };
@@ -46,6 +52,7 @@ void RegisterTestTypes() {
       .Field("stats", &Mover::stats)
       .Field("spawn", &Mover::spawn)
       .Field("steps", &Mover::steps)
+      .Property("limit", &Mover::limit, &Mover::SetLimit)
       .Method("Reset", &Mover::Reset);
 }
 
@@ -130,13 +137,45 @@ TEST_F(SceneLoaderTest, BadFilesNameTheMemberAndWhatWasExpected) {
        "$.objects[0].components[0].fields.other | an object with a Test.Mover component"},
       {R"({"objects": [{"layer": 40}]})", "$.objects[0].layer | a layer name or a layer number in 0..31"},
       {R"({"objects": {"name": "A"}})", "$.objects | an array of objects"},
-      {R"({"objects": [)", "$ | valid JSON"},
+      {R"({"objects": [)", "$.objects[0] | valid JSON"},
+      {R"({"objects": [{"components": [{"type": "Test.Mover", "fields": {"speed": 1e400}}]}]})",
+       "$.objects[0].components[0].fields.speed | valid JSON ([json.exception.out_of_range.406] number overflow"},
+      {R"({"objects": [{"components": [{"type": "Test.Mover", "fields": {"limit": -1}}]}]})",
+       "$.objects[0].components[0].fields.limit | a value the field takes (limit must not be negative)"},
   };
   for (const auto& c : cases) {
     std::string error = LoadError(c.text);
     EXPECT_TRUE(error.starts_with(c.error)) << error;
     EXPECT_EQ(scene().objectCount(), 0u) << "a failed load leaves nothing behind: " << c.text;
   }
+}
+
+std::string NestedChildren(int levels) {
+  std::string text = R"({"objects": [)";
+  for (int i = 0; i < levels; ++i) text += R"({"children": [)";
+  for (int i = 0; i < levels; ++i) text += "]}";
+  return text + "]}";
+}
+
+// A file or a tree of templates that would exhaust the stack or the memory
+// fails at load instead.
+TEST_F(SceneLoaderTest, DeepOrMultiplyingTreesFailAtLoad) {
+  EXPECT_EQ(LoadError(NestedChildren(60)), "loaded");
+  EXPECT_TRUE(LoadError(NestedChildren(100)).ends_with("| objects nested less than 64 deep"));
+  EXPECT_TRUE(LoadError(NestedChildren(20000)).starts_with("$ | valid JSON (JSON nests deeper than 256 levels"));
+
+  // Six levels of templates of ten copies each: a million objects.
+  for (int level = 0; level < 6; ++level) {
+    std::string children;
+    for (int i = 0; i < 10; ++i) {
+      children += std::string(i ? "," : "") + "{\"template\": \"Level" + std::to_string(level + 1) + "\"}";
+    }
+    Write("Templates/Level" + std::to_string(level) + ".json", R"({"children": [)" + children + "]}");
+  }
+  Write("Templates/Level6.json", "{}");
+  size_t before = scene().objectCount();
+  EXPECT_EQ(LoadError(R"({"objects": [{"template": "Level0"}]})"), "$ | at most 100000 objects in one load");
+  EXPECT_EQ(scene().objectCount(), before);
 }
 
 TEST_F(SceneLoaderTest, TheErrorMessageNamesTheFile) {

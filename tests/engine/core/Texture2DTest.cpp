@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -38,6 +40,32 @@ TEST(Texture2DTest, BytesThatAreNotAnImageLeaveTheTextureAsItWas) {
     EXPECT_EQ(texture.width(), 2);
     EXPECT_EQ(texture.height(), 2);
     EXPECT_EQ(texture.pixels(), before);
+  }
+}
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Only PNG is decoded: crafted files of other formats once wrote out of
+// bounds, looped for ever or decoded to hundreds of megabytes.
+TEST(Texture2DTest, OtherFormatsAndOversizedPngHeadersAreRefused) {
+  std::vector<std::vector<uint8_t>> cases;
+  for (const char* name : {"texture-jpeg-dht-oob.jpg", "texture-hdr-rle-infinite-loop.hdr", "texture-tga-18b-slow.bin"}) {
+    cases.push_back(ReadFile(std::string(FOOTBALL_SOURCE_DIR "/fuzz/regressions/texture/") + name));
+    ASSERT_FALSE(cases.back().empty()) << name;
+  }
+  std::vector<uint8_t> wide = Texture2D(1, 1).EncodeToPNG();
+  wide[16] = 0x7f;  // the header's width: 2^31 - 16M
+  cases.push_back(wide);
+  std::vector<uint8_t> noSignature = Texture2D(1, 1).EncodeToPNG();
+  noSignature[1] = 'Q';
+  cases.push_back(noSignature);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    Texture2D texture(1, 1);
+    EXPECT_FALSE(texture.LoadImage(cases[i])) << "case " << i;
+    EXPECT_EQ(texture.width(), 1);
   }
 }
 

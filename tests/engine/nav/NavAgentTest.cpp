@@ -182,3 +182,19 @@ TEST_F(NavAgentTest, WithoutASurfaceAgentsStayOffTheMesh) {
 }
 
 }  // namespace
+
+namespace {
+
+// A surface sized from data must not make the build ask for gigabytes.
+TEST_F(NavAgentTest, ASurfaceTooLargeForTheGridIsAnErrorAndNoMesh) {
+  engine::Debug::SetStderrEnabled(false);
+  GameObject& huge = scene().CreateGameObject("Huge");
+  huge.AddComponent<NavMeshSurface>().SetSize({4000, 1, 4000});
+  NavAgent& agent = MakeAgent("Unit", {0, 0, 0});
+  Step(2);
+  engine::Debug::SetStderrEnabled(true);
+  EXPECT_EQ(CountLog(LogLevel::Error, "cells (smaller surfaces or larger cells)"), 1);
+  EXPECT_FALSE(agent.isOnNavMesh());
+}
+
+}  // namespace

@@ -74,6 +74,41 @@ TEST_F(RaycastTest, ARayFindsBodiesWhereTheirTransformsAreNowAndTheirRigidbody) 
   EXPECT_EQ(hit->rigidbody(), &body);
 }
 
+// The world keeps body shapes between calls; each change that lays a shape
+// out anew must reach the next ray cast, after one that saw the old shape.
+TEST_F(RaycastTest, ARayCastSeesAShapeChangedSinceTheLastOne) {
+  struct Case {
+    const char* change;
+    void (*apply)(GameObject& unit, GameObject& arm);
+    float rayX;
+    float distance;
+  };
+  const Case cases[] = {
+      {"radius", [](GameObject&, GameObject& arm) { arm.GetComponent<SphereCollider>()->SetRadius(1); }, 0, 4},
+      {"centre", [](GameObject&, GameObject& arm) { arm.GetComponent<SphereCollider>()->SetCenter({2, 0, 0}); }, 2, 4.5f},
+      {"child pose", [](GameObject&, GameObject& arm) { arm.transform().SetLocalPosition({2, 0, 0}); }, 2, 4.5f},
+      {"parent scale", [](GameObject& unit, GameObject&) { unit.transform().SetLocalScale({2, 2, 2}); }, 0, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    GameObject& unit = scene().CreateGameObject("Unit");
+    unit.transform().SetPosition({0, 0, 5});
+    unit.AddComponent<Rigidbody>().SetKinematic(true);
+    GameObject& arm = scene().CreateGameObject("Arm", &unit.transform());
+    arm.AddComponent<SphereCollider>().SetRadius(0.5f);
+    auto before = Physics::Raycast(Ray({0, 0, 0}, {0, 0, 1}));
+    ASSERT_TRUE(before);
+    EXPECT_NEAR(before->distance, 4.5f, 1e-3f);
+
+    c.apply(unit, arm);
+    auto after = Physics::Raycast(Ray({c.rayX, 0, 0}, {0, 0, 1}));
+    ASSERT_TRUE(after);
+    EXPECT_NEAR(after->distance, c.distance, 1e-3f);
+    Object::Destroy(unit);
+    Step();
+  }
+}
+
 TEST_F(RaycastTest, ADegenerateRayHitsNothing) {
   MakeBox("Box", {0, 0, 5}, 0);
   EXPECT_FALSE(Physics::Raycast(Ray({0, 0, 0}, {0, 0, 0})));

@@ -148,3 +148,31 @@ TEST_F(RigidbodyTest, BadValuesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+using RigidbodySweepTest = physics_test::PhysicsFixture;
+
+// A ball of the game's size against a wall as thin as the pitch's old side
+// walls: without a sweep, some steps of 0.02 s at these speeds end with the
+// ball's centre past the wall's middle, and it is pushed out the far side.
+TEST_F(RigidbodySweepTest, AFastBallDoesNotPassThroughAThinWall) {
+  engine::GameObject& wall = scene().CreateGameObject("Wall");
+  wall.transform().SetPosition({0, 0, 5});
+  wall.AddComponent<engine::BoxCollider>().SetSize({20, 20, 0.6f});
+  for (float speed : {35.0f, 43.0f, 90.0f, 400.0f}) {
+    for (float start = 0; start < 1.0f; start += 0.125f) {
+      SCOPED_TRACE(testing::Message() << "speed " << speed << ", start " << start);
+      engine::Rigidbody& ball = MakeBall({0, 0, start}, 1, false);
+      ball.GetComponent<engine::SphereCollider>()->SetRadius(0.36f);
+      Step();
+      ball.SetVelocity({0, 0, speed});
+      StepSeconds(0.3f);
+      EXPECT_LT(ball.transform().position().z, 5.0f);
+      engine::Object::Destroy(ball.gameObject());
+      Step();
+    }
+  }
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
+#include "engine/prefs/NewerPreferenceStoreError.h"
 #include "support/StoreFile.h"
 #include "support/TempDir.h"
 
@@ -190,6 +191,89 @@ TEST_F(PreferenceStoreTest, ADatabaseOfAnotherSchemaIsMovedAside) {
   PreferenceStore::SetInt("coins", 1);
   Reopen();
   EXPECT_EQ(PreferenceStore::GetInt("coins"), 1);
+}
+
+const fs::path kRegressions = FOOTBALL_SOURCE_DIR "/fuzz/regressions/preference_store";
+
+// Files the store could open but not use: an endless view exhausted the
+// memory, a table without the key constraint could never be written.
+TEST_F(PreferenceStoreTest, AFileOfAnyOtherSchemaIsMovedAside) {
+  PreferenceStore::Close();
+  struct Case {
+    const char* name;
+    std::string sql;  // run on a fresh store file; empty: the reproducer file `name`
+  };
+  const std::vector<Case> cases = {
+      {"prefs-view-infinite.db", ""},
+      {"prefs-unwritable.db", ""},
+      {"an extra table", "CREATE TABLE other(x)"},
+      {"a trigger", "CREATE TRIGGER t AFTER INSERT ON preference BEGIN SELECT 1; END"},
+      {"an older version", "PRAGMA user_version=0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove(entry.path());
+    if (c.sql.empty()) {
+      fs::copy_file(kRegressions / c.name, file());
+      fs::permissions(file(), fs::perms::owner_write, fs::perm_options::add);
+    } else {
+      PreferenceStore::Open(dir.path());
+      PreferenceStore::SetInt("coins", 5);
+      PreferenceStore::Close();
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+      EXPECT_EQ(sqlite3_exec(db, c.sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(db);
+    }
+    errors.clear();
+    PreferenceStore::Open(dir.path());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("moved it to"), std::string::npos) << errors[0];
+    EXPECT_FALSE(PreferenceStore::HasKey("coins"));
+    PreferenceStore::SetInt("coins", 2);
+    Reopen();
+    EXPECT_EQ(PreferenceStore::GetInt("coins"), 2);
+    PreferenceStore::Close();
+  }
+}
+
+TEST_F(PreferenceStoreTest, AValueTheStoreCannotHoldReadsAsAbsentAndTheRestStays) {
+  PreferenceStore::Close();
+  fs::remove(file());
+  fs::copy_file(kRegressions / "prefs-int64-value.db", file());
+  fs::permissions(file(), fs::perms::owner_write, fs::perm_options::add);
+  PreferenceStore::Open(dir.path());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("\"stray\""), std::string::npos) << errors[0];
+  EXPECT_FALSE(PreferenceStore::HasKey("stray"));
+  EXPECT_EQ(PreferenceStore::GetInt("coins"), 500);
+  PreferenceStore::SetInt("coins", 501);
+  PreferenceStore::Flush();
+  EXPECT_EQ(ReadOnDisk("coins"), "501");
+  EXPECT_EQ(ReadOnDisk("stray"), "4294967296");  // kept until written again
+}
+
+TEST_F(PreferenceStoreTest, AStoreOfANewerVersionStopsTheOpenAndIsLeftAlone) {
+  PreferenceStore::SetInt("coins", 5);
+  PreferenceStore::Close();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA user_version=2", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  const std::string before = ReadFile(file());
+
+  try {
+    PreferenceStore::Open(dir.path());
+    ADD_FAILURE() << "opened";
+  } catch (const engine::NewerPreferenceStoreError& e) {
+    EXPECT_NE(std::string(e.what()).find("newer version"), std::string::npos) << e.what();
+  }
+  PreferenceStore::SetInt("coins", 9);  // for the run only
+  PreferenceStore::Close();
+  EXPECT_EQ(ReadFile(file()), before);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"preferences.db"});
 }
 
 TEST_F(PreferenceStoreTest, AnEmptyFileIsAFreshStore) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 
 #include "engine/core/SceneLoader.h"
 #include "engine/core/Screen.h"
@@ -62,6 +63,7 @@ TEST_F(ButtonTest, APressOnAnInteractableButtonIsConsumedAndClicksOnRelease) {
 }
 
 TEST_F(ButtonTest, OnlyAPressThatStartsAndEndsOnAnInteractableButtonClicks) {
+  // A disabled button still covers the screen behind it: the game does not see that press either.
   struct Case {
     const char* what;
     Vector2 press, release;
@@ -73,7 +75,7 @@ TEST_F(ButtonTest, OnlyAPressThatStartsAndEndsOnAnInteractableButtonClicks) {
       {"released off the button", {500, 100}, {500, 900}, true, true, false, 0},
       {"pressed beside the button", {100, 100}, {500, 100}, true, true, true, 0},
       {"at the corner", {250, 200}, {250, 200}, true, true, false, 1},
-      {"not interactable", {500, 100}, {500, 100}, false, true, true, 0},
+      {"not interactable", {500, 100}, {500, 100}, false, true, false, 0},
       {"screen hidden", {500, 100}, {500, 100}, true, false, true, 0},
   };
   for (const Case& c : cases) {
@@ -113,10 +115,52 @@ TEST_F(ButtonTest, TheTopmostButtonTakesThePressAndListenersMayChangeTheList) {
   EXPECT_EQ(covered, 12);
   EXPECT_EQ(CountLog(LogLevel::Error, "broken handler"), 1);
 
-  // Through a non-interactable overlay the button beneath takes the press.
+  // A non-interactable overlay still covers the button beneath.
   cover.SetInteractable(false);
   Tap({500, 100}, {500, 100});
-  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(EventSystem::ButtonAt({500, 100}), nullptr);
+}
+
+TEST_F(ButtonTest, ATapReachesOnlyTheTopmostElementUnderIt) {
+  // Later in scene order is drawn on top.
+  struct Case {
+    const char* what;
+    const char* cover;  // what lies over the button's left half: "image", "text", "icon" (an image on the button)
+    bool coverShown;
+    bool gameSeesPress;
+    int clicks;
+  };
+  const Case cases[] = {
+      {"a panel image blocks the button", "image", true, false, 0},
+      {"a hidden panel does not", "image", false, false, 1},
+      {"a text label lets the tap through", "text", true, false, 1},
+      {"an image on the button taps the button", "icon", true, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clicks = 0;
+    bool icon = std::string(c.cover) == "icon";
+    GameObject& cover = scene().CreateGameObject("Cover", icon ? &button->transform() : nullptr);
+    cover.AddComponent<ScreenRect>().Set({icon ? 0.0f : 0.2f, 0}, {icon ? 0.5f : 0.5f, icon ? 1.0f : 0.1f});
+    if (std::string(c.cover) == "text") {
+      cover.AddComponent<Text>().SetText("label");
+    } else {
+      cover.AddComponent<Image>();
+    }
+    cover.SetActive(c.coverShown);
+    EXPECT_EQ(Tap({300, 100}, {300, 100}), c.gameSeesPress);
+    EXPECT_EQ(clicks, c.clicks);
+    Object::Destroy(cover);
+    Step();
+  }
+  // A panel with no button takes the press from the game too (no drag starts under it), and clicks nothing.
+  GameObject& panel = scene().CreateGameObject("Panel");
+  panel.AddComponent<ScreenRect>().Set({0, 0.5f}, {1, 0.6f});
+  panel.AddComponent<Image>();
+  EXPECT_FALSE(Tap({500, 1100}, {500, 1100}));
+  EXPECT_TRUE(Tap({500, 1300}, {500, 1300})) << "beside the panel the game has the press";
+  EXPECT_EQ(EventSystem::ElementAt({500, 1100}), &panel);
 }
 
 using ScreenRectTest = testing_support::EngineTest;

@@ -36,4 +36,14 @@ TEST(Base64Test, InvalidTextIsAbsent) {
   EXPECT_FALSE(Base64::Decode(std::string("Zm\0v", 4)));
 }
 
+// Other encoders may leave the unused low bits of the last character set;
+// such text decodes as if they were zero, and encoding stays canonical.
+TEST(Base64Test, NonZeroTrailingBitsAreAccepted) {
+  const std::vector<uint8_t> bytes = {0x49, 0x2a, 0xd2, 0xae};
+  EXPECT_EQ(Base64::Decode("SSrSrr=="), bytes);
+  EXPECT_EQ(Base64::Decode("SSrSrg=="), bytes);
+  EXPECT_EQ(Base64::Encode(bytes), "SSrSrg==");
+  EXPECT_EQ(Base64::Decode("Zm9="), Bytes("fo"));
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -104,6 +106,55 @@ TEST(JsonNodeTest, RefusesTextThatIsNotJson) {
   std::string deep(JsonNode::MaxDepth + 2, '[');
   deep += std::string(JsonNode::MaxDepth + 2, ']');
   EXPECT_THROW(JsonNode::Parse(deep), JsonParseError);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The parse itself refuses them: deep text used to overflow the stack inside
+// the parser, and a number out of range escaped as the library's exception.
+TEST(JsonNodeTest, HostileTextIsAParseErrorWithWhereItStopped) {
+  struct Case {
+    std::string text;
+    std::string path;
+    std::string message;
+  };
+  const Case cases[] = {
+      {ReadFile(FOOTBALL_SOURCE_DIR "/fuzz/regressions/json_document/json-deep-member-realloc.json"), "$",
+       "nests deeper than 256 levels"},
+      {ReadFile(FOOTBALL_SOURCE_DIR "/fuzz/regressions/json_document/json-number-overflow.json"), "$[0]",
+       "number overflow"},
+      {R"({"a": {"b": [1, -1e999]}})", "$.a.b[1]", "number overflow"},
+      {R"({"a": [1, 2, }])", "$.a[2]", "syntax error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    ASSERT_FALSE(c.text.empty());
+    try {
+      JsonNode::Parse(c.text);
+      ADD_FAILURE() << "parsed";
+    } catch (const JsonParseError& e) {
+      EXPECT_EQ(e.jsonPath(), c.path);
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+  std::string deepest(JsonNode::MaxDepth, '[');
+  deepest += std::string(JsonNode::MaxDepth, ']');
+  EXPECT_EQ(JsonNode::Parse(deepest).ToString(), deepest);
+}
+
+TEST(JsonNodeTest, ANodeMayBeAssignedFromItsOwnMember) {
+  for (const char* member : {R"({"home":3})", "[1,[2]]", "7", R"("text")"}) {
+    SCOPED_TRACE(member);
+    JsonNode node = JsonNode::Parse(std::string(R"({"value":)") + member + R"(,"other":[1,2,3]})");
+    node = node["value"];
+    EXPECT_EQ(node.ToString(), member);
+    JsonNode moved = JsonNode::Parse(std::string(R"({"value":)") + member + "}");
+    moved = std::move(*moved.Find("value"));
+    EXPECT_EQ(moved.ToString(), member);
+  }
 }
 
 TEST(JsonNodeTest, BytesThatAreNotUtf8PrintWithoutThrowing) {

@@ -1,21 +1,8 @@
 #include "AnalyticsTestProviders.h"
 
 #include "engine/core/TypeRegistry.h"
-#include "platform/android/AdvertisingIdClient.h"
-#include "platform/thirdparty/adjust/Adjust.h"
-#include "platform/thirdparty/facebook/FacebookDesktop.h"
-#include "platform/thirdparty/gameanalytics/GameAnalytics.h"
-#include "sdk/analytics/AdjustProvider.h"
 #include "sdk/analytics/AnalyticsProviderConfig.h"
 #include "sdk/analytics/AnalyticsTypes.h"
-#include "sdk/analytics/CommonEvents.h"
-#include "sdk/analytics/HyperCasualGameEvents.h"
-#include "sdk/analytics/IdfaInternalManager.h"
-#include "sdk/analytics/ReadinessPoller.h"
-#include "sdk/content/FbWraper.h"
-#include "sdk/data/DataCache.h"
-#include "sdk/services/GameTimer.h"
-#include "sdk/services/MainThreadExecutor.h"
 
 namespace analytics_testing {
 
@@ -48,10 +35,10 @@ void RecordingProvider::Property(const std::string& name, sdk::AnalyticsValue va
   received.push_back({"property", name, 0, {{"value", std::move(value)}}});
 }
 
-std::vector<Received> RecordingProvider::Events(const std::string& key) const {
+std::vector<Received> RecordingProvider::Calls(const std::string& call, const std::string& key) const {
   std::vector<Received> found;
   for (const auto& r : received) {
-    if (r.call == "event" && r.key == key) found.push_back(r);
+    if (r.call == call && (key.empty() || r.key == key)) found.push_back(r);
   }
   return found;
 }
@@ -66,24 +53,6 @@ void RegisterTestProviders() {
   registry.Register<RecordingConfig, sdk::AnalyticsConfigTemplate>("Sdk.Tests.RecordingConfig");
   registry.Register<LateConfig, sdk::AnalyticsConfigTemplate>("Sdk.Tests.LateConfig");
   registry.Register<QuietConfig, sdk::AnalyticsConfigTemplate>("Sdk.Tests.QuietConfig");
-}
-
-void ResetAnalyticsState() {
-  platform::AdvertisingIdClient::Reset();
-  platform::FacebookDesktop::Reset();
-  platform::Adjust::Reset();
-  platform::GameAnalytics::Reset();
-  sdk::MainThreadExecutor::ResetForTests();
-  sdk::FbWraper::ResetForTests();
-  sdk::ReadinessPoller::SetClock(nullptr);
-  sdk::AnalyticsProviderConfig::SetInstance(nullptr);
-  sdk::AdjustProvider::SetUserIdSource(nullptr);
-  sdk::CommonEvents::ResetForTests();
-  sdk::HyperCasualGameEvents::ResetForTests();
-  sdk::GameTimer::ResetForTests();
-  sdk::IdfaAndroidBridge::ResetForTests();
-  sdk::IdfaInternalManager::ResetForTests();
-  sdk::DataCache::ClearLists();
 }
 
 void UseTestProvidersOnly() {

@@ -248,4 +248,57 @@ TEST_F(DataCacheRecordsTest, RecordsConvertIntoTypedValuesThatReadBack) {
             (std::map<std::string, std::string>{{"home", "red"}}));
 }
 
+// A record whose ToJSON reads the data cache: the cache must not hold its
+// lock while it runs the records' own code.
+struct Reentrant : platform::JsonRecord {
+  platform::JsonNode ToJSON() const override {
+    JsonNode json;
+    json.Set("seen", DataCache::GetValue("elsewhere", 0));
+    return json;
+  }
+
+ protected:
+  void Load(const JsonNode&, const std::string&) override {}
+};
+
+TEST_F(DataCacheRecordsTest, RecordsThatReadTheCacheWhileWrittenDoNotDeadlock) {
+  DataCache::CacheValue("elsewhere", 4, -1, TIME_UNIT::Milliseconds, true);
+  DataCache::CacheOne("reentrant", std::make_shared<Reentrant>(), -1, TIME_UNIT::Milliseconds, true);
+  std::thread network([] {
+    DataCache::CacheOne("reentrant", std::make_shared<Reentrant>(), -1, TIME_UNIT::Milliseconds, true);
+  });
+  network.join();
+  Step();
+  EXPECT_EQ(DataCache::GetJSONArray("reentrant").ToString(), R"([{"seen":4}])");
+  EXPECT_EQ(JsonNode::Parse(Stored("reentrant"))["data"].ToString(), R"([{"seen":4}])");
+}
+
+// What was cached in this run reads as it will after a restart.
+TEST_F(DataCacheRecordsTest, ObjectsAndValuesOfLiveRecordsReadAsAfterARestart) {
+  auto profile = Profile::Make("Ana");
+  std::vector<std::shared_ptr<Profile>> list{Profile::Make("Bo")};
+  DataCache::CacheOne("one", profile, -1, TIME_UNIT::Milliseconds, true);
+  DataCache::CacheList("list", &list, -1, TIME_UNIT::Milliseconds, true);
+  for (bool restarted : {false, true}) {
+    SCOPED_TRACE(restarted ? "after a restart" : "in this run");
+    if (restarted) DataCache::ClearLists();
+    EXPECT_EQ(DataCache::GetJSONObject("one").ToString(), R"({"name":"Ana"})");
+    EXPECT_EQ(DataCache::GetJSONObject("list").ToString(), R"({"name":"Bo"})");
+    EXPECT_EQ(DataCache::GetValue("one", "none").ToString(), "null");
+  }
+}
+
+// Run as at launch: the logout list is read on the records' first use.
+TEST_F(DataCacheRecordsTest, ALogoutListWithANumberOutOfRangeIsLoggedAndDropped) {
+  DataCache::StoreData(DataCache::KEY_FOR_KEYS, "[1e400]");
+  DataCache::CacheValue("kept", 1, -1, TIME_UNIT::Milliseconds, true);
+  DataCache::ResetForTests();
+  log.clear();
+  EXPECT_EQ(DataCache::GetValue("kept", 0).AsInt(), 1);
+  EXPECT_EQ(CountLog(LogLevel::Error, "number overflow"), 1);
+  DataCache::RemoveAll();
+  EXPECT_EQ(DataCache::GetValue("kept", 0).AsInt(), 1);
+  DataCache::Init();
+}
+
 }  // namespace

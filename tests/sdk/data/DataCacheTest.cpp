@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -261,6 +262,47 @@ TEST_F(DataCacheTest, AnUnreadableKeyListStartsANewOne) {
   DataCache::SetInt("coins", 5);
   DataCache::Save();
   EXPECT_EQ(PreferenceStore::GetString("DataCache_Keys"), R"({"value":["coins"]})");
+}
+
+enum class Weather { Sun, Rain };
+
+// The run-time check answers as the compile-time one for the types it knows,
+// and learns the rest from the getters and setters.
+TEST_F(DataCacheTest, RunTimeSupportedTypesAgreeWithCompileTime) {
+  struct Case {
+    const char* name;
+    std::type_index type;
+    bool compileTime;
+  };
+  const Case cases[] = {
+      {"TIME_UNIT", typeid(TIME_UNIT), DataCache::isSupportedType<TIME_UNIT>()},
+      {"ENVIRONMENT", typeid(ENVIRONMENT), DataCache::isSupportedType<ENVIRONMENT>()},
+      {"list of lists of strings", typeid(std::vector<std::vector<std::string>>),
+       DataCache::isSupportedType<std::vector<std::vector<std::string>>>()},
+      {"list of TIME_UNIT", typeid(std::vector<TIME_UNIT>), DataCache::isSupportedType<std::vector<TIME_UNIT>>()},
+      {"int64_t", typeid(int64_t), DataCache::isSupportedType<int64_t>()},
+      {"uint8_t", typeid(uint8_t), DataCache::isSupportedType<uint8_t>()},
+      {"list of colours", typeid(std::vector<engine::Color>), DataCache::isSupportedType<std::vector<engine::Color>>()},
+      {"map", typeid(std::map<int, int>), DataCache::isSupportedType<std::map<int, int>>()},
+      {"pointer", typeid(void*), DataCache::isSupportedType<void*>()},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DataCache::isSupportedType(c.type), c.compileTime) << c.name;
+
+  static_assert(DataCache::isSupportedType<Weather>());
+  DataCache::SetObject("weather", Weather::Rain);
+  EXPECT_TRUE(DataCache::isSupportedType(typeid(Weather)));
+  EXPECT_EQ(DataCache::GetObject<Weather>("weather"), Weather::Rain);
+}
+
+TEST_F(DataCacheTest, AnErrorShowsOnlyTheStartOfAStoredValue) {
+  PreferenceStore::SetString("units", R"({"value":")" + std::string(100000, 'x') + R"("})");
+  try {
+    DataCache::GetObject<Vector3>("units");
+    ADD_FAILURE() << "read";
+  } catch (const sdk::DataFormatError& e) {
+    EXPECT_LT(std::string(e.what()).size(), 300u) << e.what();
+    EXPECT_NE(std::string(e.what()).find(R"(found "xxxx)"), std::string::npos) << e.what();
+  }
 }
 
 TEST(DataCacheTypes, SupportedTypes) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -172,6 +174,20 @@ TEST(JSONExtensionsTest, TextureFromBadJSONIsAbsent) {
       R"(null)",
   };
   for (const auto& text : cases) EXPECT_FALSE(JSONExtensions::ConvertToTexture2D(JsonNode::Parse(text))) << text;
+}
+
+// The declared size does not make a texture of that size first: the image
+// brings its own.
+TEST(JSONExtensionsTest, TextureOfADeclaredGigabyteLoadsTheImageItHolds) {
+  std::ifstream in(FOOTBALL_SOURCE_DIR "/fuzz/regressions/texture/texture-json-declared-1gib.bin", std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(text.empty());
+  const JsonNode json = JsonNode::Parse(text.substr(1));  // after the fuzz target's form byte
+  ASSERT_EQ(json["width"].AsInt(), engine::Texture2D::MaxSize);
+  auto loaded = JSONExtensions::ConvertToTexture2D(json);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->width(), 8);
+  EXPECT_EQ(loaded->height(), 6);
 }
 
 }  // namespace

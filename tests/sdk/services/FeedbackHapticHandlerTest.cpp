@@ -22,7 +22,6 @@ class FeedbackHapticHandlerTest : public testing_support::EngineTest {
     switches->EnableTag(sdk::LogSource::Shell, true);
     sdk::ShellLog::SetConsoleTagEnablerObject(switches);
     Vibrator::SystemService().ClearRecord();
-    FeedbackHapticHandler::ResetForTests();
   }
   ~FeedbackHapticHandlerTest() override {
     sdk::ShellLog::SetConsoleTagEnablerObject(nullptr);
@@ -30,6 +29,7 @@ class FeedbackHapticHandlerTest : public testing_support::EngineTest {
   }
 };
 
+// The only test of this program that triggers: the set-up runs once per process.
 TEST_F(FeedbackHapticHandlerTest, TheFirstTriggerSetsUpFiveGeneratorsAndNothingVibrates) {
   FeedbackHapticHandler::Trigger(FeedbackHapticType::ImpactLight);
   std::vector<std::string> lines;

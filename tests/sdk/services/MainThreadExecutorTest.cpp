@@ -20,10 +20,7 @@ namespace {
 class MainThreadExecutorTest : public testing_support::EngineTest {
  protected:
   MainThreadExecutorTest() { engine::Debug::SetStderrEnabled(false); }
-  ~MainThreadExecutorTest() override {
-    MainThreadExecutor::ResetForTests();  // the focus actions capture this test's locals
-    engine::Debug::SetStderrEnabled(true);
-  }
+  ~MainThreadExecutorTest() override { engine::Debug::SetStderrEnabled(true); }
 };
 
 TEST_F(MainThreadExecutorTest, BackgroundActionsRunOnTheMainThreadNextFrameInOrder) {
@@ -189,6 +186,28 @@ TEST_F(MainThreadExecutorTest, ManyThreadsQueueWhileTheMainThreadDrains) {
   for (auto& p : producers) p.join();
   Step();
   EXPECT_EQ(ran, 16000);
+}
+
+// Queueing asks whether an engine runs; the main thread meanwhile replaces
+// engines. The thread sanitizer build checks that nothing here races.
+TEST_F(MainThreadExecutorTest, QueueingFromAnotherThreadWhileEnginesComeAndGo) {
+  std::atomic<bool> done{false};
+  std::atomic<int> queued{0};
+  std::thread producer([&] {
+    while (!done || queued == 0) {
+      MainThreadExecutor::ExecuteInUpdate([] {});
+      ++queued;
+    }
+  });
+  for (int i = 0; i < 20; ++i) {
+    engine.reset();
+    engine = std::make_unique<engine::Engine>();
+    MainThreadExecutor::initMainThread(true);
+    Step();
+  }
+  done = true;
+  producer.join();
+  EXPECT_NE(MainThreadExecutor::instance(), nullptr);
 }
 
 }  // namespace

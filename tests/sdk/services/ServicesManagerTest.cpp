@@ -111,9 +111,7 @@ class ServicesManagerTest : public testing_support::EngineTest {
     auto manager = std::make_unique<ServicesManager>();
     manager->SetSettings(settings);
     engine::GameObject& object = scene().CreateGameObject("Services");
-    auto& component = static_cast<ServicesManager&>(object.AddComponent(std::move(manager), false));
-    scene().RunCreate(component);
-    return component;
+    return static_cast<ServicesManager&>(object.AddComponent(std::move(manager)));
   }
   void StepSeconds(float seconds) { Step(static_cast<int>(seconds * 60.0f + 0.5f)); }
 };

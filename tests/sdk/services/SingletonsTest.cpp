@@ -44,8 +44,6 @@ class SingletonsTest : public testing_support::EngineTest {
     registry.Register<Tuning, engine::Asset>("Tests.Tuning");
     registry.Register<Outer::Inner, engine::Object>("Tests.Outer+Inner");
     ShellStaticData::Register();
-    Haptics::ResetForTests();
-    QuitWatcher::ResetForTests();
   }
   ~SingletonsTest() override { engine::Debug::SetStderrEnabled(true); }
 };

@@ -1,10 +1,9 @@
-#include "engine/render/PitchTexture.h"
+#include "app/football/look/PitchTexture.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-namespace engine {
 namespace {
 
 struct Rgb {
@@ -22,7 +21,7 @@ constexpr std::array<Look, 2> kLooks = {{
 }};
 constexpr int kStripes = 12;
 constexpr float kLineHalfWidth = 0.07f;  // world units
-constexpr float kMargin = 0.5f;// grass outside the touchlines
+constexpr float kMargin = 0.5f;  // grass outside the touchlines
 
 float SegmentDistance(float px, float pz, float ax, float az, float bx, float bz) {
   float dx = bx - ax, dz = bz - az;
@@ -91,5 +90,3 @@ PitchTexture PitchTexture::Generate(int halfWidth, int height) {
   }
   return texture;
 }
-
-}  // namespace engine

@@ -5,9 +5,7 @@
 
 #include "engine/core/Vector2.h"
 
-namespace engine {
-
-// The built-in "PitchStripes" texture, made procedurally: two looks of a striped
+// The pitch's "PitchStripes" texture, made procedurally: two looks of a striped
 // pitch with its white lines, side by side. A plane shows one half; a texture
 // offset of (0.5, 0) moves it to the second look (the league's pitch).
 struct PitchTexture {
@@ -16,7 +14,7 @@ struct PitchTexture {
   // the circles stay round on a plane scaled to that size: the game's pitch.
   static constexpr float kLength = 30;
   static constexpr float kWidth = 20;
-  static constexpr Vector2 kUvScale{0.5f, 1.0f};
+  static constexpr engine::Vector2 kUvScale{0.5f, 1.0f};
 
   int width = 0;
   int height = 0;
@@ -24,5 +22,3 @@ struct PitchTexture {
 
   static PitchTexture Generate(int halfWidth = 1024, int height = 680);
 };
-
-}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Routine.h"
+#include "engine/net/NetRequest.h"
+#include "engine/net/WebForm.h"
+#include "platform/json/JsonNode.h"
+#include "platform/promise/Promise.h"
+#include "sdk/cloud/FormFile.h"
+
+namespace sdk {
+
+// The SDK's thin HTTP layer: one exchange of the engine's NetRequest as a
+// promise. Every exchange runs as a routine on the main-thread executor's
+// host, so each promise settles on the main thread; the operations return at
+// once. Failures are std::runtime_error carrying the engine's error text
+// (NetRequest's table).
+class WebRequest {
+ public:
+  using JsonNode = platform::JsonNode;
+
+  // Form POST: one field per member of `parameters` (null counts as an empty
+  // object; an empty object sends "Fill" = "Empty"), in member order, a
+  // string member as its text, any other value as its compact JSON; `file`,
+  // when given, as the multipart part "file". `requestTimeout` is in whole
+  // seconds (the usual 5000 is 5000 s); 0 keeps the transport's own limit.
+  // A network error or an HTTP error status rejects; otherwise the promise
+  // resolves with the parsed body, null when it is not JSON.
+  // `parameters` that is neither null nor an object is std::invalid_argument.
+  static platform::Promise<JsonNode> PostRequest(const std::string& url, const JsonNode& parameters,
+                                                 int requestTimeout, std::shared_ptr<const FormFile> file = nullptr);
+  // GET; only a network error rejects (and is logged): an answer of any
+  // status resolves with its parsed body. Main thread only.
+  static platform::Promise<JsonNode> GetRequest(const std::string& url);
+  // GET; a network error or an HTTP error status rejects.
+  static platform::Promise<std::string> DownloadTextFile(const std::string& url);
+  // DownloadTextFile, then parse: content that is not a JSON object rejects
+  // with "Can't parse content at url : " + url.
+  static platform::Promise<JsonNode> DownloadJSON(const std::string& url);
+
+  // url + "?" (or "&" when the url already has a query) + key=value pairs
+  // joined with "&", keys and values percent-encoded (a value's text as for
+  // PostRequest's fields).
+  static std::string BuildQueryString(const std::string& url, const JsonNode& queryStrings);
+
+  // The text a form field or query value carries for a JSON value.
+  static std::string FieldText(const JsonNode& value);
+  static engine::WebForm BuildForm(const JsonNode& parameters, const FormFile* file);
+
+ private:
+  // Sends the request, waits (polling once a frame) and hands it to onDone.
+  static engine::Routine Exchange(engine::NetRequest request, std::function<void(engine::NetRequest&)> onDone);
+};
+
+}  // namespace sdk

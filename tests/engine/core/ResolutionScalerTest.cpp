@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/core/ResolutionScaler.h"
+
+using engine::ResolutionScaler;
+
+namespace {
+
+constexpr double kPeriod = 1.0 / 60;  // budget 12.5 ms
+
+// Feeds windows of frames, each window all at one time (ms); the scale after each.
+std::vector<float> Feed(ResolutionScaler& scaler, const std::vector<double>& windowsMs) {
+  std::vector<float> scales;
+  for (double ms : windowsMs) {
+    for (int i = 0; i < ResolutionScaler::kWindow; ++i) scaler.AddFrame(ms / 1000, kPeriod);
+    scales.push_back(scaler.scale());
+  }
+  return scales;
+}
+
+struct Case {
+  const char* name;
+  std::vector<double> windowsMs;
+  std::vector<float> scales;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class ResolutionScalerCases : public testing::TestWithParam<Case> {};
+
+TEST_P(ResolutionScalerCases, FollowsTheMedianFrameTime) {
+  ResolutionScaler scaler;
+  std::vector<float> scales = Feed(scaler, GetParam().windowsMs);
+  ASSERT_EQ(scales.size(), GetParam().scales.size());
+  for (size_t i = 0; i < scales.size(); ++i) EXPECT_FLOAT_EQ(scales[i], GetParam().scales[i]) << "window " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ResolutionScalerCases,
+    testing::Values(
+        Case{"fast frames keep the full size", {5, 12}, {1, 1}},
+        // 23 ms against 12.5: sqrt(12.5 / 23) = 0.74 of the width, rounded down to a step.
+        Case{"a slow window drops as far as the pixels suggest", {23}, {0.7f}},
+        Case{"just over the budget drops one step", {13}, {0.9f}},
+        Case{"never below the minimum", {200, 200}, {0.5f, 0.5f}},
+        // At 0.7, 11 ms would be 14.4 ms at 0.8: over the budget, so it stays.
+        Case{"rises only when the next step fits", {23, 11, 5, 5, 5}, {0.7f, 0.7f, 0.8f, 0.9f, 1}}),
+    [](const testing::TestParamInfo<Case>& param) {
+      std::string name;
+      for (const char* c = param.param.name; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      return name;
+    });
+
+TEST(ResolutionScalerTest, DecidesOnlyOnAFullWindowOfMeasuredFrames) {
+  ResolutionScaler scaler;
+  for (int i = 0; i + 1 < ResolutionScaler::kWindow; ++i) scaler.AddFrame(0.1, kPeriod);
+  // Times that are no measurement count for nothing.
+  for (double bad : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()}) scaler.AddFrame(bad, kPeriod);
+  scaler.AddFrame(0.1, 0);
+  EXPECT_FLOAT_EQ(scaler.scale(), 1);
+  scaler.AddFrame(0.1, kPeriod);
+  EXPECT_FLOAT_EQ(scaler.scale(), 0.5f);
+}
+
+TEST(ResolutionScalerTest, OneSlowFrameInAWindowChangesNothing) {
+  ResolutionScaler scaler;
+  for (int i = 0; i < ResolutionScaler::kWindow; ++i) scaler.AddFrame(i == 7 ? 0.2 : 0.005, kPeriod);
+  EXPECT_FLOAT_EQ(scaler.scale(), 1);
+}
+
+}  // namespace
