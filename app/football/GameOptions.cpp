@@ -111,7 +111,6 @@ const char* GameOptions::Usage() {
          "                    counts as a staff install\n"
          "  --console PATH    run the developer console's command PATH (\"Cheats/UnlimitedCoins\"), one a\n"
          "                    frame from the second frame on; repeatable; staff installs only\n"
-
          "\n"
          "Without a display, run with --headless. Ctrl+Q, closing the window, SIGINT or SIGTERM save and quit.\n"
          "\n"

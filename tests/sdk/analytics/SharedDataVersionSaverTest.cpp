@@ -1,7 +1,8 @@
+#include "sdk/analytics/SharedDataVersionSaver.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/Resources.h"
-#include "sdk/analytics/SharedDataVersionSaver.h"
 #include "sdk/cloud/ApplicationController.h"
 #include "sdk/cloud/ApplicationSettings.h"
 #include "support/EngineTest.h"

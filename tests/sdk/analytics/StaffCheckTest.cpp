@@ -27,8 +27,7 @@ constexpr const char* kWarningName = "IsVantorerAndroidWarning";
 // Restores the install mode, the staff list and the settings each test changes.
 class StaffCheckTest : public testing_support::EngineTest {
  protected:
-  StaffCheckTest()
-      : _mode(engine::Application::platform().installMode), _accounts(VantorerChecker::VantorerGameAccounts) {
+  StaffCheckTest() : _mode(engine::Application::platform().installMode), _accounts(VantorerChecker::VantorerGameAccounts) {
     engine::Debug::SetStderrEnabled(false);
     VantorerChecker::SetSettings(nullptr);
   }
@@ -145,8 +144,7 @@ TEST_F(StaffCheckTest, DeviceIdentityIsNeverUsedAndSharedDataStartsOnce) {
   EXPECT_FALSE(manager.CanUseLocalStorage()) << "no external storage permission on this platform";
   SharedData::Init();
   EXPECT_TRUE(SharedData::alreadyInit);
-  EXPECT_EQ(CountLog(LogLevel::Log, "Shared data won't work since we want to avoid to display a popup to the users"),
-            1);
+  EXPECT_EQ(CountLog(LogLevel::Log, "Shared data won't work since we want to avoid to display a popup to the users"), 1);
 }
 
 }  // namespace
