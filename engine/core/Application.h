@@ -6,6 +6,7 @@
 namespace engine {
 
 enum class InstallMode { Unknown, Store, DeveloperBuild, Adhoc, Enterprise, Editor };
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
 
 // Store for an optimised build (NDEBUG: Release, RelWithDebInfo), else a
 // developer build. The app's --install-mode overrides it.
@@ -20,6 +21,7 @@ struct PlatformFacts {
   std::string version = "0.1.0";
   std::string identifier = "com.studio.football";
   InstallMode installMode = BuildInstallMode();
+  NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
 };
 
 // The running application: frame-rate target, focus and pause notifications,

@@ -9,8 +9,11 @@
 #include "engine/core/Debug.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "sdk/analytics/AnalyticsProviderConfig.h"
+#include "sdk/analytics/DeviceIdentifierManager.h"
 #include "sdk/analytics/EventParametersKeys.h"
+#include "sdk/analytics/VantorerChecker.h"
 #include "sdk/console/ShellLog.h"
+#include "sdk/services/ServicesManager.h"
 #include "sdk/services/TypesGetter.h"
 
 namespace sdk {
@@ -67,10 +70,24 @@ void AnalyticsCenter::Register() {
 
 AnalyticsCenter::AnalyticsCenter() = default;
 
+AnalyticsCenter* AnalyticsCenter::Service() {
+  ServicesManager* manager = ServicesManager::Instance();
+  return manager && manager->IsInstantiated() ? manager->GetService<AnalyticsCenter>() : nullptr;
+}
+
+AnalyticsCenter& AnalyticsCenter::RequireService(const char* caller) {
+  if (AnalyticsCenter* hub = Service()) return *hub;
+  throw std::logic_error(std::string(caller) + ": no AnalyticsCenter service is running");
+}
+
 ServiceStatus AnalyticsCenter::Init() {
   DefineProviders();
   InitProviders();
   _isInit = true;
+  if (DeviceIdentifierManager::CanUseDeviceIdentifier()) {
+    SetUserProperty(EventParametersKeys::DEVICE_ID, DeviceIdentifierManager::GetDeviceIdentifier().value_or(""),
+                    GetGamePlayProviders());
+  }
   return ServiceStatus::SUCCESS;
 }
 
@@ -82,7 +99,10 @@ void AnalyticsCenter::Reset() {
   lastLevelStarted = -1;
 }
 
-void AnalyticsCenter::DefineProviders() { _providers = GetProvidersInstances(); }
+void AnalyticsCenter::DefineProviders() {
+  _providers = GetProvidersInstances();
+  SetUserProperty("is Vantorer", VantorerChecker::IsVantorer(""), GetGamePlayProviders());
+}
 
 void AnalyticsCenter::InitProviders() {
   const auto& configurations = AnalyticsProviderConfig::Instance()->configurations;

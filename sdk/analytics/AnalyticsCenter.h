@@ -43,6 +43,11 @@ class AnalyticsCenter : public engine::Object, public IService {
 
   AnalyticsCenter();
 
+  // The hub of the running services manager, or null when there is none.
+  static AnalyticsCenter* Service();
+  // The same; none is a std::logic_error naming `caller`.
+  static AnalyticsCenter& RequireService(const char* caller);
+
   // Finds, consents and initialises the providers; always SUCCESS.
   ServiceStatus Init() override;
   void Reset() override;

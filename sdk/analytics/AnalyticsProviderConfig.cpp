@@ -8,10 +8,17 @@
 #include "engine/core/LoadContext.h"
 #include "engine/core/LoadError.h"
 #include "engine/core/Resources.h"
+#include "engine/core/StaticState.h"
 #include "engine/core/TypeRegistry.h"
 #include "sdk/services/TypesGetter.h"
 
 namespace sdk {
+namespace {
+
+const bool g_resetRegistered =
+    engine::StaticState::AddResetForTests([] { AnalyticsProviderConfig::SetInstance(nullptr); });
+
+}  // namespace
 
 const std::shared_ptr<AnalyticsProviderConfig>& AnalyticsProviderConfig::Instance() {
   if (!_instance) InitInstance();

@@ -1,13 +1,17 @@
 #include "sdk/analytics/AnalyticsTypes.h"
 
 #include "sdk/analytics/AdjustAnalyticsConfig.h"
+#include "sdk/analytics/AdjustProvider.h"
 #include "sdk/analytics/AnalyticsCenter.h"
 #include "sdk/analytics/AnalyticsConfigTemplate.h"
 #include "sdk/analytics/EditorAnalyticsProviderConfiguration.h"
+#include "sdk/analytics/FacebookAnalytics.h"
 #include "sdk/analytics/FacebookAnalyticsConfig.h"
 #include "sdk/analytics/FirebaseAnalyticsConfig.h"
 #include "sdk/analytics/GameAnalyticsConfig.h"
+#include "sdk/analytics/GameAnalyticsProvider.h"
 #include "sdk/analytics/GoogleQuantiflowConfig.h"
+#include "sdk/analytics/IdfaManager.h"
 #include "sdk/analytics/TenjinAnalyticsConfig.h"
 #include "sdk/analytics/WebGLAnalyticsConfig.h"
 
@@ -23,7 +27,11 @@ void RegisterAnalyticsTypes() {
   GoogleQuantiflowConfig::Register();
   TenjinAnalyticsConfig::Register();
   WebGLAnalyticsConfig::Register();
-  AnalyticsCenter::Register();
+  AnalyticsCenter::Register();  // and the provider base
+  AdjustProvider::Register();
+  FacebookAnalytics::Register();
+  GameAnalyticsProvider::Register();
+  IdfaManager::Register();
 }
 
 }  // namespace sdk

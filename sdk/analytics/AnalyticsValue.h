@@ -5,6 +5,7 @@
 #include <string>
 #include <variant>
 
+#include "platform/json/Json.h"
 #include "sdk/console/TextForm.h"
 
 namespace sdk {
@@ -25,6 +26,20 @@ inline std::string ToText(const AnalyticsValue& value) {
         }
       },
       value);
+}
+
+// A JSON object of the parameters, each value as its own JSON kind; absent
+// values are left out.
+inline platform::Json ToJson(const AnalyticsParameters& parameters) {
+  platform::Json object = platform::Json::object();
+  for (const auto& [key, value] : parameters) {
+    std::visit(
+        [&object, &key](const auto& v) {
+          if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, std::monostate>) object[key] = v;
+        },
+        value);
+  }
+  return object;
 }
 
 }  // namespace sdk

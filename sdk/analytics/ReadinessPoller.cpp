@@ -1,14 +1,18 @@
 #include "sdk/analytics/ReadinessPoller.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
 #include "engine/core/Debug.h"
+#include "engine/core/StaticState.h"
 #include "engine/core/Time.h"
 #include "sdk/services/MainThreadExecutor.h"
 
 namespace sdk {
 namespace {
+
+const bool g_resetRegistered = engine::StaticState::AddResetForTests([] { ReadinessPoller::SetClock(nullptr); });
 
 // A continuation that throws ends its own forwarding step only.
 void RunReported(const std::function<void()>& continuation) {
@@ -29,19 +33,23 @@ double ReadinessPoller::Now() { return _clock ? _clock() : engine::Time::realtim
 
 void ReadinessPoller::WaitFor(const void* key, double interval, std::function<bool()> ready,
                               std::function<void()> then) {
-  for (Waiting& waiting : _waiting) {
-    if (waiting.key == key) {
-      waiting.continuations.push_back(std::move(then));
-      return;
-    }
-  }
-  if (ready()) {
-    then();
+  auto waiting = std::find_if(_waiting.begin(), _waiting.end(), [key](const Waiting& w) { return w.key == key; });
+  if (waiting == _waiting.end()) {
+    if (ready()) return then();
+    _waiting.push_back(Waiting{key, interval, Now() + interval, std::move(ready), {}});
+    _waiting.back().continuations.push_back(std::move(then));
+    ScheduleFrame();
     return;
   }
-  _waiting.push_back(Waiting{key, interval, Now() + interval, std::move(ready), {}});
-  _waiting.back().continuations.push_back(std::move(then));
-  ScheduleFrame();
+  if (!waiting->ready()) {
+    waiting->continuations.push_back(std::move(then));
+    return;
+  }
+  // Ready before its next check: the earlier ones go first, then this one.
+  auto earlier = std::move(waiting->continuations);
+  _waiting.erase(waiting);
+  for (const auto& continuation : earlier) RunReported(continuation);
+  then();
 }
 
 void ReadinessPoller::Poll() {

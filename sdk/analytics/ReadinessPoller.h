@@ -21,9 +21,9 @@ class ReadinessPoller : public std::enable_shared_from_this<ReadinessPoller> {
   static void SetClock(Clock clock);
   static double Now();
 
-  // Runs `then` at once when nothing waits on `key` yet and `ready()` holds;
-  // otherwise after every earlier continuation of `key`, once a check finds
-  // it ready. Checks of one key are `interval` seconds apart.
+  // Runs `then` at once when `ready()` holds (after any earlier continuation
+  // of `key`), otherwise after the earlier ones once a check finds `key`
+  // ready. Checks of one key are `interval` seconds apart.
   void WaitFor(const void* key, double interval, std::function<bool()> ready, std::function<void()> then);
   // Checks every key whose interval has passed; the frame driver calls it.
   void Poll();

@@ -11,6 +11,7 @@
 #include "sdk/analytics/AnalyticsCenter.h"
 #include "sdk/analytics/AnalyticsProviderConfig.h"
 #include "sdk/analytics/ReadinessPoller.h"
+#include "sdk/analytics/VantorerChecker.h"
 #include "sdk/services/MainThreadExecutor.h"
 #include "support/EngineTest.h"
 
@@ -25,15 +26,11 @@ class AnalyticsCenterTest : public testing_support::EngineTest {
   AnalyticsCenterTest() {
     engine::Debug::SetStderrEnabled(false);
     RegisterTestProviders();
+    UseTestProvidersOnly();
     MainThreadExecutor::initMainThread(true);
     ReadinessPoller::SetClock([this] { return now; });
-    AnalyticsProviderConfig::SetInstance(nullptr);  // the shipped asset
   }
-  ~AnalyticsCenterTest() override {
-    ReadinessPoller::SetClock(nullptr);
-    AnalyticsProviderConfig::SetInstance(nullptr);
-    engine::Debug::SetStderrEnabled(true);
-  }
+  ~AnalyticsCenterTest() override { engine::Debug::SetStderrEnabled(true); }
   // One frame after `seconds` of the analytics clock.
   void Advance(double seconds) {
     now += seconds;
@@ -57,7 +54,7 @@ TEST_F(AnalyticsCenterTest, EventBeforeInitWaitsForItWithItsOccurrenceCountedAtT
   Advance(1);  // not started: nothing can arrive
   hub.Init();
   EXPECT_TRUE(Recording().received.empty());
-  EXPECT_EQ(hub.WaitingCount(), 1u);
+  EXPECT_EQ(hub.WaitingCount(), 2u) << "the event, then the staff property of Init";
   Advance(0.1);
   EXPECT_TRUE(Recording().received.empty()) << "the hub is checked every 200 ms";
   Advance(0.1);
@@ -70,7 +67,8 @@ TEST_F(AnalyticsCenterTest, EventBeforeInitWaitsForItWithItsOccurrenceCountedAtT
   EXPECT_EQ(p.at("score"), AnalyticsValue(5));
   EXPECT_EQ(p.at("occurence"), AnalyticsValue(1));
   EXPECT_TRUE(IsEventId(p.at("id")));
-  EXPECT_EQ(hub.WaitingCount(), 1u) << "only the copy for the provider that is not ready";
+  EXPECT_EQ(hub.WaitingCount(), 2u) << "only what goes to the provider that is not ready";
+  EXPECT_EQ(Recording().Calls("property", "is Vantorer").size(), 1u);
 }
 
 TEST_F(AnalyticsCenterTest, ContextOfMenuModeAndLevelRidesOnEveryEventAndReadyProvidersGetItAtOnce) {
@@ -143,14 +141,15 @@ TEST_F(AnalyticsCenterTest, ProviderThatIsNeverReadyHoldsOnlyItsOwnCalls) {
   RecordingProvider& late = Provider(hub, "Late");
   EXPECT_EQ(Recording().Events("tick").size(), 3u);
   EXPECT_TRUE(late.received.empty());
-  EXPECT_EQ(hub.WaitingCount(), 4u);
+  EXPECT_EQ(hub.WaitingCount(), 5u) << "the staff property, three events and a property";
 
   late.ready = true;
   Advance(0.05);
-  ASSERT_EQ(late.received.size(), 4u);
-  EXPECT_EQ(late.received[0].value, 0);
-  EXPECT_EQ(late.received[2].value, 2);
-  EXPECT_EQ(late.received[3].call, "property");
+  ASSERT_EQ(late.received.size(), 5u);
+  EXPECT_EQ(late.received[0].key, "is Vantorer");
+  EXPECT_EQ(late.received[1].value, 0);
+  EXPECT_EQ(late.received[3].value, 2);
+  EXPECT_EQ(late.received[4].key, "level reached");
   EXPECT_EQ(hub.WaitingCount(), 0u);
 }
 
@@ -171,7 +170,7 @@ TEST_F(AnalyticsCenterTest, EventWithoutProvidersIsCountedAndSentNowhereWithBoth
             1);
   EXPECT_EQ(CountLog(LogLevel::Warning, "[shell]: Event lonely couldn't be sent because no provider was given."), 1);
   EXPECT_EQ(engine::PreferenceStore::GetInt("event_occurence_lonely"), 1);
-  EXPECT_TRUE(Recording().received.empty());
+  EXPECT_TRUE(Recording().Events("lonely").empty());
 
   hub.SendEvent("named", {"Nobody", "Recording"}, 1, {});  // unknown names are skipped
   EXPECT_EQ(Recording().Events("named").size(), 1u);
@@ -203,13 +202,13 @@ TEST_F(AnalyticsCenterTest, PurchaseGoesToEveryConfiguredProviderWithAnIdWhenNon
   hub.SendTransaction("coins_100", "USD", 3, 1.5);
   hub.SendTransaction("coins_100", "USD", 1, 1.5, "given");
   for (const char* name : {"Recording", "Quiet"}) {
-    const auto& received = Provider(hub, name).received;
+    const auto received = Provider(hub, name).Calls("transaction");
     ASSERT_EQ(received.size(), 2u) << name;
     EXPECT_TRUE(IsEventId(received[0].parameters.at("transactionId")));
     EXPECT_EQ(received[1].parameters.at("transactionId"), AnalyticsValue(std::string("given")));
     EXPECT_EQ(received[0].parameters.count("occurence"), 0u) << "purchases are not normalised";
   }
-  EXPECT_TRUE(Provider(hub, "Orphan").received.empty());
+  EXPECT_TRUE(Provider(hub, "Orphan").Calls("transaction").empty()) << "no configuration, so not configured";
 }
 
 TEST_F(AnalyticsCenterTest, UserPropertyWithoutProvidersGoesToGameplayWithAWarning) {
@@ -220,10 +219,13 @@ TEST_F(AnalyticsCenterTest, UserPropertyWithoutProvidersGoesToGameplayWithAWarni
                      "[analytics]: UserProperty idfa consent:Authorized was set to an empty list of providers. It has "
                      "been sent to gameplay providers by default."),
             1);
-  ASSERT_EQ(Recording().received.size(), 1u);
-  EXPECT_EQ(Recording().received[0].parameters.at("value"), AnalyticsValue(std::string("Authorized")));
-  ASSERT_EQ(Provider(hub, "Quiet").received.size(), 1u);
+  const auto consent = Recording().Calls("property", "idfa consent");
+  ASSERT_EQ(consent.size(), 1u);
+  EXPECT_EQ(consent[0].parameters.at("value"), AnalyticsValue(std::string("Authorized")));
+  ASSERT_EQ(Provider(hub, "Quiet").received.size(), 1u) << "not gameplay: no staff property either";
   EXPECT_EQ(Provider(hub, "Quiet").received[0].parameters.at("value"), AnalyticsValue(2.5f));
+  EXPECT_EQ(Recording().Calls("property", "is Vantorer").at(0).parameters.at("value"),
+            AnalyticsValue(VantorerChecker::IsVantorer("")));
 }
 
 TEST_F(AnalyticsCenterTest, InitGivesConsentAndConfigurationOnlyToConfiguredProviders) {

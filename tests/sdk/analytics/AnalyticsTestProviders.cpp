@@ -1,6 +1,7 @@
 #include "AnalyticsTestProviders.h"
 
 #include "engine/core/TypeRegistry.h"
+#include "sdk/analytics/AnalyticsProviderConfig.h"
 #include "sdk/analytics/AnalyticsTypes.h"
 
 namespace analytics_testing {
@@ -34,10 +35,10 @@ void RecordingProvider::Property(const std::string& name, sdk::AnalyticsValue va
   received.push_back({"property", name, 0, {{"value", std::move(value)}}});
 }
 
-std::vector<Received> RecordingProvider::Events(const std::string& key) const {
+std::vector<Received> RecordingProvider::Calls(const std::string& call, const std::string& key) const {
   std::vector<Received> found;
   for (const auto& r : received) {
-    if (r.call == "event" && r.key == key) found.push_back(r);
+    if (r.call == call && (key.empty() || r.key == key)) found.push_back(r);
   }
   return found;
 }
@@ -52,6 +53,16 @@ void RegisterTestProviders() {
   registry.Register<RecordingConfig, sdk::AnalyticsConfigTemplate>("Sdk.Tests.RecordingConfig");
   registry.Register<LateConfig, sdk::AnalyticsConfigTemplate>("Sdk.Tests.LateConfig");
   registry.Register<QuietConfig, sdk::AnalyticsConfigTemplate>("Sdk.Tests.QuietConfig");
+}
+
+void UseTestProvidersOnly() {
+  auto config = sdk::AnalyticsProviderConfig::FromJson(platform::Json::parse(R"({"configurations": [
+        {"type": "Sdk.Analytics.FacebookAnalyticsConfig", "useForGamePlay": false},
+        {"type": "Sdk.Analytics.GameAnalyticsConfig", "useForGamePlay": false},
+        {"type": "Sdk.Analytics.GoogleQuantiflowConfig", "useForGamePlay": false, "useForUA": false}]})"),
+                                                       "test providers");
+  config->SetupConfiguration();
+  sdk::AnalyticsProviderConfig::SetInstance(config);
 }
 
 RecordingProvider& Provider(sdk::AnalyticsCenter& hub, const std::string& name) {

@@ -41,7 +41,9 @@ class RecordingProvider : public sdk::IAnalyticsProvider {
   void SetUserProperty(const std::string& name, bool value) override { Property(name, value); }
 
   // The events received under `key`.
-  std::vector<Received> Events(const std::string& key) const;
+  std::vector<Received> Events(const std::string& key) const { return Calls("event", key); }
+  // The calls of one kind ("event", "transaction", "property"), of every key when `key` is empty.
+  std::vector<Received> Calls(const std::string& call, const std::string& key = {}) const;
 
  private:
   void Property(const std::string& name, sdk::AnalyticsValue value);
@@ -90,6 +92,10 @@ class QuietConfig : public sdk::AnalyticsConfigTemplate {
 
 // Registers the SDK's analytics classes and the test providers above.
 void RegisterTestProviders();
+
+// The shipped configuration with the outside providers taken off the
+// gameplay list, so that only the test providers receive events.
+void UseTestProvidersOnly();
 
 // The hub's providers of the test classes.
 RecordingProvider& Provider(sdk::AnalyticsCenter& hub, const std::string& name);
