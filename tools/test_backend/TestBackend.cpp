@@ -106,6 +106,8 @@ TestBackend::TestBackend() : _server(std::make_unique<httplib::Server>()) {
   _port = _server->bind_to_any_port("127.0.0.1");
   if (_port <= 0) throw std::runtime_error("TestBackend: cannot listen on 127.0.0.1");
   _thread = std::thread([this] { _server->listen_after_bind(); });
+  // stop() before the accept loop runs would be lost and the join would hang.
+  while (!_server->is_running()) std::this_thread::yield();
 }
 
 TestBackend::TestBackend(const JsonNode& routes) : TestBackend() { SetRoutes(routes); }

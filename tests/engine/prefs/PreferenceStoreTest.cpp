@@ -237,15 +237,15 @@ TEST_F(PreferenceStoreTest, AFileOfAnyOtherSchemaIsMovedAside) {
   }
 }
 
-TEST_F(PreferenceStoreTest, AValueTheStoreCannotHoldReadsAsAbsentAndTheRestStays) {
+TEST_F(PreferenceStoreTest, AnIntegerTheStoreCannotHoldReadsAsItsTextAndTheRestStays) {
   PreferenceStore::Close();
   fs::remove(file());
   fs::copy_file(kRegressions / "prefs-int64-value.db", file());
   fs::permissions(file(), fs::perms::owner_write, fs::perm_options::add);
   PreferenceStore::Open(dir.path());
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("\"stray\""), std::string::npos) << errors[0];
-  EXPECT_FALSE(PreferenceStore::HasKey("stray"));
+  EXPECT_TRUE(errors.empty());
+  // Its owner sees a value of another type and repairs it, keeping the text aside.
+  EXPECT_EQ(PreferenceStore::GetString("stray"), "4294967296");
   EXPECT_EQ(PreferenceStore::GetInt("coins"), 500);
   PreferenceStore::SetInt("coins", 501);
   PreferenceStore::Flush();

@@ -57,6 +57,8 @@ struct Running {
   explicit Running(std::unique_ptr<Server> s) : server(std::move(s)) {
     port = server->bind_to_any_port("127.0.0.1");
     thread = std::thread([this] { server->listen_after_bind(); });
+    // stop() before the accept loop runs would be lost and the join would hang.
+    while (!server->is_running()) std::this_thread::yield();
   }
   ~Running() {
     server->stop();
