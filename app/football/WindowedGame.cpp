@@ -1,4 +1,3 @@
-#include <chrono>
 #include "WindowedGame.h"
 
 #include <SDL.h>
@@ -73,17 +72,13 @@ void FeedConsole(const SDL_Event& event) {
 
 }  // namespace
 
-struct TG { const char* n; ~TG(){std::fprintf(stderr, "T before %s %ld\n", n, (long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count());} };
 int RunWindowed(const GameOptions& options, const std::function<void(int frame)>& afterFrame) {
   engine::Window window({"Football", options.windowWidth, options.windowHeight, true});
-  TG g1{"window"};
   window.onFocusChanged = [](bool focused) { engine::Application::NotifyFocus(focused); };
   window.onCloseRequested = [] { engine::Application::Quit(); };
   engine::Renderer renderer;
-  TG g2{"renderer"};
   FootballLook::Register(renderer);
   engine::ImGuiLayer ui(window);
-  TG g3{"ui"};
   window.AddEventListener([&ui](const SDL_Event& event) { ui.ProcessEvent(event); });
   // Ctrl+Q quits as closing the window does; Escape is left alone, so a stray key loses no match.
   window.AddEventListener([](const SDL_Event& event) {
@@ -94,7 +89,6 @@ int RunWindowed(const GameOptions& options, const std::function<void(int frame)>
   window.AddEventListener(FeedConsole);
 
   GameSession session(options);
-  TG g4{"session"};
   engine::Scene& scene = session.engine().scene();
   if (options.autoplay || options.atResult) scene.CreateGameObject("Autoplay").AddComponent<AutoplayBot>(options.seed);
   engine::WindowedRunner runner(session.engine(), window, renderer, ui);
@@ -140,7 +134,6 @@ int RunWindowed(const GameOptions& options, const std::function<void(int frame)>
     }
   };
   runner.Run(capture && !options.atResult ? options.frames : 0);
-  std::fprintf(stderr, "T runner done %ld\n", (long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
   if (options.frameTimes) {
     PrintFrameTimes(std::move(matchFrameSeconds), std::move(matchPasses));
     std::printf("3D scene drawn at %.0f%% of the window's width and height at the end\n",

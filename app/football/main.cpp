@@ -1,4 +1,3 @@
-#include <chrono>
 // The football game: windowed, or headless with --headless, where the
 // autoplay bot plays. It never falls back to the bot on a player's save.
 #include <cstdio>
@@ -34,9 +33,7 @@ int RunGame(const GameOptions& options) {
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if (!(display && *display) && !(wayland && *wayland)) return NoWindow("no display (DISPLAY and WAYLAND_DISPLAY are unset)");
   try {
-    int rc = RunWindowed(options);
-    std::fprintf(stderr, "T main back %ld\n", (long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
-    return rc;
+    return RunWindowed(options);
   } catch (const engine::DisplayError& e) {
     return NoWindow(e.what());
   }
