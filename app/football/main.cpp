@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,10 @@ int main(int argc, char** argv) {
   try {
     engine::Application::QuitOnSignals();
     return RunGame(options);
+  } catch (const std::invalid_argument& e) {
+    // Flags checked once the install is known (--console on a store install).
+    std::fprintf(stderr, "football: %s\n", e.what());
+    return kBadCommandLine;
   } catch (const engine::LoadError& e) {
     std::fprintf(stderr, "football: cannot load the game: %s\n", e.what());
     return kLoadFailed;
