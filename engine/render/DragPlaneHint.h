@@ -7,7 +7,7 @@
 namespace engine {
 
 // A translucent rectangle on the ground with a brighter border: where a
-// dragged unit may be put down.
+// dragged object may be put down.
 struct DragPlaneHint {
   Vector3 center;  // its y is ignored
   Vector2 size{10, 10};  // along x and z

@@ -5,7 +5,7 @@
 
 namespace engine {
 
-// A ring on the ground around the unit the player holds.
+// A ring on the ground around the object the player holds.
 struct SelectionMarker {
   Vector3 position;  // its y is ignored: the ring lies on the ground
   float radius = 0.8f;

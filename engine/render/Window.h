@@ -10,7 +10,7 @@ union SDL_Event;
 namespace engine {
 
 struct WindowSettings {
-  std::string title = "Football";
+  std::string title;  // the game names its window
   int width = 540;  // portrait, a phone's shape
   int height = 960;
   bool resizable = true;

@@ -46,8 +46,9 @@ void TransformUtils::SetRotation(Transform& transform, float x, float y, float z
   transform.SetEulerAngles(Keep(transform.eulerAngles(), x, y, z));
 }
 
+// Games written against this helper rely on a NaN taking the world angle.
 void TransformUtils::SetLocalRotation(Transform& transform, float x, float y, float z) {
-  transform.SetLocalEulerAngles(Keep(transform.localEulerAngles(), x, y, z));
+  transform.SetLocalEulerAngles(Keep(transform.eulerAngles(), x, y, z));
 }
 
 void TransformUtils::SetScale(Transform& transform, float x, float y, float z) {
