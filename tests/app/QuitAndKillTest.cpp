@@ -97,47 +97,60 @@ TEST_F(QuitAndKillTest, KillNineLosesNoMatchFinishedASecondBefore) {
   unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  std::uniform_int_distribution<int> killAfterMs(1200, 2400);
+  // After the run's first finished match, so the kill lands at a random point
+  // of a later match however fast this build and machine run the game.
+  std::uniform_int_distribution<int> killAfterMs(1100, 2400);
 
-  int checked = 0;
   for (int first = 0; first < runs; first += kAtOnce) {
     struct Run {
       testing_support::TempDir data;
       std::unique_ptr<GameProcess> game;
-      GameProcess::Clock::time_point killAt;
+      std::chrono::milliseconds killAfter;
+      std::optional<GameProcess::Clock::time_point> killAt;
+      bool killed = false;
     };
     std::vector<std::unique_ptr<Run>> batch;
     for (int i = first; i < std::min(runs, first + kAtOnce); ++i) {
       auto run = std::make_unique<Run>();
       run->game = std::make_unique<GameProcess>(kGame, Endless(run->data.path(), i + 1));
-      run->killAt = GameProcess::Clock::now() + std::chrono::milliseconds(killAfterMs(random));
+      run->killAfter = std::chrono::milliseconds(killAfterMs(random));
       batch.push_back(std::move(run));
     }
-    std::sort(batch.begin(), batch.end(), [](const auto& a, const auto& b) { return a->killAt < b->killAt; });
     // Lines are stamped as they are read: every pipe is read all along.
+    const auto giveUp = GameProcess::Clock::now() + 120s;
     for (size_t killed = 0; killed < batch.size();) {
-      for (auto& run : batch) run->game->Read(1ms);
-      if (GameProcess::Clock::now() >= batch[killed]->killAt) batch[killed++]->game->Signal(SIGKILL);
+      for (auto& run : batch) {
+        run->game->Read(1ms);
+        if (run->killed) continue;
+        for (size_t l = 0; !run->killAt && l < run->game->lines().size(); ++l) {
+          const GameProcess::Line& line = run->game->lines()[l];
+          if (ProgressAfter(line.text)) run->killAt = line.arrived + run->killAfter;
+        }
+        const auto now = GameProcess::Clock::now();
+        if ((run->killAt && now >= *run->killAt) || now >= giveUp) {
+          run->game->Signal(SIGKILL);
+          run->killed = true;
+          ++killed;
+        }
+      }
     }
     for (auto& run : batch) {
       int status = run->game->Wait();
       ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "a run ended on its own";
+      ASSERT_TRUE(run->killAt) << "a run finished no match in two minutes";
       std::optional<int> expected;
       for (const auto& line : run->game->lines()) {
-        if (line.arrived > run->killAt - 1s) break;
+        if (line.arrived > *run->killAt - 1s) break;
         if (std::optional<int> after = ProgressAfter(line.text)) expected = after;
       }
-      if (!expected) continue;  // nothing finished a second before this kill
-      ++checked;
+      ASSERT_TRUE(expected);
       std::optional<int> stored = StoredProgress(run->data.path());
       ASSERT_TRUE(stored);
       EXPECT_GE(*stored, *expected) << "run " << first << "+, kill after " << run->game->lines().size() << " lines";
       EXPECT_TRUE(testing_support::ReadStoredValue(run->data.path(), "coins")) << "the coins are lost";
     }
   }
-  EXPECT_GE(checked, runs * 2 / 3) << "too few runs finished a match a second before their kill";
-  std::printf("kill -9: %d runs, %d of them with a match finished a second before the kill, none lost\n", runs,
-              checked);
+  std::printf("kill -9: %d runs, each after a finished match, none lost\n", runs);
 }
 
 }  // namespace
