@@ -179,9 +179,11 @@ TEST(WindowedConsoleTest, TheBackquoteKeyOpensTheConsoleOnAStaffInstallOnly) {
   if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   testing_support::TempDir dir;
   std::string output;
+  // -noreset: the child opens its second window just after closing its first, when an X server that resets
+  // once its last client leaves may refuse the connection.
   int status = testing_support::RunLogged(
-      "xvfb-run -a -s '-screen 0 540x960x24' env " + std::string(kChildFolder) + "='" + dir.path().string() +
-          "' /proc/" + std::to_string(getpid()) + "/exe --gtest_filter='WindowedConsoleChild.*'",
+      "xvfb-run -a -s '-screen 0 540x960x24 -noreset' env " + std::string(kChildFolder) + "='" +
+          dir.path().string() + "' /proc/" + std::to_string(getpid()) + "/exe --gtest_filter='WindowedConsoleChild.*'",
       dir.path() / "child.log", output);
   ASSERT_EQ(status, 0) << output;
   std::optional<engine::Texture2D> console = testing_support::ReadImage(dir.path() / "console.png");
