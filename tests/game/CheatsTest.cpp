@@ -10,6 +10,7 @@
 #include "CampaignTest.h"
 #include "engine/console/Console.h"
 #include "engine/core/Material.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Resources.h"
 #include "game/enemies/EnemySpawner.h"
 #include "sdk/data/DataCache.h"
@@ -104,11 +105,12 @@ TEST_F(CheatsTest, UnlockAllPlayersUnlocksTheLightUnitUntilTheNextLaunch) {
 TEST_F(CheatsTest, ResetDataReloadsTheGameOnTheSameSavedProgress) {
   Save({.coins = 30, .league = 1, .match = 4, .units = engine::Vector3{2, 1, 0}});
   Boot();
-  game::GameManager* before = game::GameManager::Instance();
+  // A weak handle: the new root may well reuse the old one's memory.
+  engine::Ref<game::GameManager> before = game::GameManager::Instance();
   Run("Data/Reset Data");
   Step(2);
   ASSERT_NE(game::GameManager::Instance(), nullptr);
-  EXPECT_NE(game::GameManager::Instance(), before) << "a new scene";
+  EXPECT_EQ(before.Get(), nullptr) << "a new scene";
   EXPECT_EQ(coins(), 30);
   EXPECT_EQ(spawner()._currentLeague, 1);
   EXPECT_EQ(spawner()._currentMatch, 4);
