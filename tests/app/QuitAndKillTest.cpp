@@ -89,7 +89,9 @@ TEST_F(QuitAndKillTest, SigintAndSigtermMidMatchKeepEveryFinishedMatch) {
 }
 
 // Kills at random moments, a few at a time; each run is checked against the
-// last match it reported more than a second before its kill.
+// last match it reported more than a second before its kill. A run is killed
+// only once a second has passed since its first finished match, however slowly
+// a busy machine plays.
 TEST_F(QuitAndKillTest, KillNineLosesNoMatchFinishedASecondBefore) {
   const char* runsText = std::getenv("FOOTBALL_KILL_RUNS");
   const int runs = runsText ? std::max(1, std::atoi(runsText)) : 30;
@@ -97,60 +99,61 @@ TEST_F(QuitAndKillTest, KillNineLosesNoMatchFinishedASecondBefore) {
   unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  // After the run's first finished match, so the kill lands at a random point
-  // of a later match however fast this build and machine run the game.
-  std::uniform_int_distribution<int> killAfterMs(1100, 2400);
+  std::uniform_int_distribution<int> killAfterMs(1000, 2200);
 
+  int checked = 0;
   for (int first = 0; first < runs; first += kAtOnce) {
     struct Run {
       testing_support::TempDir data;
       std::unique_ptr<GameProcess> game;
-      std::chrono::milliseconds killAfter;
       std::optional<GameProcess::Clock::time_point> killAt;
-      bool killed = false;
+      bool over = false;  // killed, or its output ended on its own
     };
     std::vector<std::unique_ptr<Run>> batch;
     for (int i = first; i < std::min(runs, first + kAtOnce); ++i) {
       auto run = std::make_unique<Run>();
       run->game = std::make_unique<GameProcess>(kGame, Endless(run->data.path(), i + 1));
-      run->killAfter = std::chrono::milliseconds(killAfterMs(random));
       batch.push_back(std::move(run));
     }
     // Lines are stamped as they are read: every pipe is read all along.
-    const auto giveUp = GameProcess::Clock::now() + 120s;
-    for (size_t killed = 0; killed < batch.size();) {
+    for (size_t over = 0; over < batch.size();) {
       for (auto& run : batch) {
-        run->game->Read(1ms);
-        if (run->killed) continue;
-        for (size_t l = 0; !run->killAt && l < run->game->lines().size(); ++l) {
-          const GameProcess::Line& line = run->game->lines()[l];
-          if (ProgressAfter(line.text)) run->killAt = line.arrived + run->killAfter;
+        if (run->over) continue;
+        if (!run->game->Read(1ms)) {
+          run->over = true;  // fails below: it was not killed
+          ++over;
+          continue;
         }
-        const auto now = GameProcess::Clock::now();
-        if ((run->killAt && now >= *run->killAt) || now >= giveUp) {
+        for (size_t i = 0; !run->killAt && i < run->game->lines().size(); ++i) {
+          const GameProcess::Line& line = run->game->lines()[i];
+          if (ProgressAfter(line.text)) run->killAt = line.arrived + std::chrono::milliseconds(killAfterMs(random));
+        }
+        if (run->killAt && GameProcess::Clock::now() >= *run->killAt) {
           run->game->Signal(SIGKILL);
-          run->killed = true;
-          ++killed;
+          run->over = true;
+          ++over;
         }
       }
     }
     for (auto& run : batch) {
       int status = run->game->Wait();
       ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "a run ended on its own";
-      ASSERT_TRUE(run->killAt) << "a run finished no match in two minutes";
       std::optional<int> expected;
       for (const auto& line : run->game->lines()) {
         if (line.arrived > *run->killAt - 1s) break;
         if (std::optional<int> after = ProgressAfter(line.text)) expected = after;
       }
-      ASSERT_TRUE(expected);
+      if (!expected) continue;  // nothing finished a second before this kill
+      ++checked;
       std::optional<int> stored = StoredProgress(run->data.path());
       ASSERT_TRUE(stored);
       EXPECT_GE(*stored, *expected) << "run " << first << "+, kill after " << run->game->lines().size() << " lines";
       EXPECT_TRUE(testing_support::ReadStoredValue(run->data.path(), "coins")) << "the coins are lost";
     }
   }
-  std::printf("kill -9: %d runs, each after a finished match, none lost\n", runs);
+  EXPECT_EQ(checked, runs) << "every run finished a match a second before its kill";
+  std::printf("kill -9: %d runs, %d of them with a match finished a second before the kill, none lost\n", runs,
+              checked);
 }
 
 }  // namespace

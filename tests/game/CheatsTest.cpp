@@ -104,9 +104,8 @@ TEST_F(CheatsTest, UnlockAllPlayersUnlocksTheLightUnitUntilTheNextLaunch) {
 TEST_F(CheatsTest, ResetDataReloadsTheGameOnTheSameSavedProgress) {
   Save({.coins = 30, .league = 1, .match = 4, .units = engine::Vector3{2, 1, 0}});
   Boot();
-  // A weak handle: the new manager may well reuse the old one's address.
-  engine::Ref<game::GameManager> before(game::GameManager::Instance());
-  ASSERT_TRUE(before);
+  // A handle, not an address: the new root may be made where the old one was.
+  engine::Ref<engine::GameObject> before = &game::GameManager::Instance()->gameObject();
   Run("Data/Reset Data");
   Step(2);
   ASSERT_NE(game::GameManager::Instance(), nullptr);
