@@ -60,7 +60,7 @@ struct BackendWorld {
   }
 
   std::filesystem::path folder;
-  tools::TestBackend backend;
+  tools::TestBackend backend{512};  // a kept-open connection each for the 400 concurrent GETs
   engine::Engine engine;
 };
 

@@ -95,9 +95,8 @@ std::optional<std::string> RecordedRequest::Field(const std::string& name) const
   return std::nullopt;
 }
 
-TestBackend::TestBackend() : _server(std::make_unique<httplib::Server>()) {
-  // A kept-open connection holds its handler thread: enough for hundreds at once.
-  _server->new_task_queue = [] { return new httplib::ThreadPool(512); };
+TestBackend::TestBackend(size_t handlerThreads) : _server(std::make_unique<httplib::Server>()) {
+  _server->new_task_queue = [handlerThreads] { return new httplib::ThreadPool(handlerThreads); };
   _server->set_keep_alive_max_count(100000);
   // Headers and body go out as separate writes: without this each answer waits for a delayed ACK.
   _server->set_tcp_nodelay(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -72,7 +73,12 @@ struct RecordedRequest {
 // set, answers every path not listed.
 class TestBackend {
  public:
-  TestBackend();
+  // A kept-open connection holds one handler thread. The tests open a few at
+  // a time; a benchmark of hundreds of concurrent requests asks for more
+  // (under the thread sanitizer, hundreds of threads take seconds to start).
+  static constexpr size_t kTestHandlerThreads = 32;
+
+  explicit TestBackend(size_t handlerThreads = kTestHandlerThreads);
   // `routes`: {"/path": <answer table form>, ...}
   explicit TestBackend(const platform::JsonNode& routes);
   ~TestBackend();
