@@ -138,8 +138,11 @@ TEST_F(DataCacheTest, TimedValuesExpire) {
   DataCache::SetLong("bonus_date", DataCache::GetTimeStamp(1, TIME_UNIT::Hours));
   EXPECT_EQ(DataCache::GetTemporaryFloat("bonus", 2.5f), 2.5f);  // unexpired, but no value
   EXPECT_EQ(DataCache::GetTemporaryString("never", "d"), "d");    // no expiry: expired
+  before = DataCache::GetTimeStamp();
   DataCache::SetObject("units", Vector3(1, 1, 1), 2, TIME_UNIT::Months);
-  EXPECT_EQ(DataCache::GetLong("units_date") - DataCache::GetTimeStamp(), 2 * 2592000000LL);
+  after = DataCache::GetTimeStamp();
+  EXPECT_GE(DataCache::GetLong("units_date"), before + 2 * 2592000000LL);
+  EXPECT_LE(DataCache::GetLong("units_date"), after + 2 * 2592000000LL);
   EXPECT_EQ(DataCache::GetTemporaryObject<Vector3>("units"), Vector3(1, 1, 1));
 }
 
