@@ -104,8 +104,8 @@ TEST_F(CheatsTest, UnlockAllPlayersUnlocksTheLightUnitUntilTheNextLaunch) {
 TEST_F(CheatsTest, ResetDataReloadsTheGameOnTheSameSavedProgress) {
   Save({.coins = 30, .league = 1, .match = 4, .units = engine::Vector3{2, 1, 0}});
   Boot();
-  // A new root may reuse the old one's address: ask whether the old one is gone.
-  engine::Ref<game::GameManager> before(game::GameManager::Instance());
+  // A handle, not an address: the new root may be made where the old one was.
+  engine::Ref<engine::GameObject> before = &game::GameManager::Instance()->gameObject();
   Run("Data/Reset Data");
   Step(2);
   ASSERT_NE(game::GameManager::Instance(), nullptr);
