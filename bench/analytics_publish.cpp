@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Debug.h"
@@ -59,14 +61,34 @@ void BM_PublishThroughQueue(benchmark::State& state) {
   World world;
   const std::string body = Body();
   const std::string url = Url();
+  sdk::MainThreadExecutor* executor = sdk::MainThreadExecutor::instance();
   for (auto _ : state) {
     auto post = sdk::HttpClientManager::PostJsonAsync(url, body);
-    while (post.IsPending()) world.engine.Step(1.0f / 60);
+    while (post.IsPending()) {  // the executor alone, back to back
+      executor->OnUpdate();
+      std::this_thread::yield();  // without it the spin starves the I/O thread of the executor's lock
+    }
     if (!post.IsResolved()) state.SkipWithError("the publish failed");
   }
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PublishThroughQueue)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
+
+// The platform client alone (no queue, no executor): the caller blocks on the answer.
+void BM_PublishHttpClientOnly(benchmark::State& state) {
+  const std::string url = Url();
+  platform::HttpClient client;
+  platform::HttpRequest request{"POST", url, {"Accept: application/json", "Content-Type: text/plain; charset=utf-8"},
+                                Body()};
+  for (auto _ : state) {
+    std::promise<bool> done;
+    client.Send(request).response.Then([&done](const platform::HttpResponse&) { done.set_value(true); }).Catch(
+        [&done](const std::exception_ptr&) { done.set_value(false); });
+    if (!done.get_future().get()) state.SkipWithError("the POST failed");
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PublishHttpClientOnly)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
 
 size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
 
@@ -101,30 +123,48 @@ class BodyOnlyClient : public sdk::QuantiflowClient {
   }
   void SendAllUserProperties(const sdk::AnalyticsParameters&) override {}
   void Flush() { FlushBatching(); }
+  std::vector<sdk::QuantiflowEvent> Take() { return TakePendingEvents(); }
   size_t bytes = 0;
 };
 
-// One event as the hub hands it over (normalised, with its counter and id),
-// enriched, queued and turned into its message; batches of `range(0)` events
-// (the store save after each batch included).
+// One event as the hub hands it over (normalised, with its counter and id).
+const sdk::AnalyticsParameters kParameters{{"score", 5},
+                                           {"occurence", 12},
+                                           {"menu", std::string("home")},
+                                           {"id", std::string("1714555800_0123456789abcdef0123456789abcdef")}};
+
+// The main-thread cost of one event: enriched, renamed, queued, taken out of
+// the queue and written as its message text.
 void BM_EventToMessageBody(benchmark::State& state) {
   World world;
   BodyOnlyClient client;
   client.Init(nullptr);
-  const sdk::AnalyticsParameters parameters{{"score", 5},
-                                            {"occurence", 12},
-                                            {"menu", std::string("home")},
-                                            {"id", std::string("1714555800_0123456789abcdef0123456789abcdef")}};
+  size_t bytes = 0;
+  for (auto _ : state) {
+    client.SendEvent("level up", 1, kParameters);
+    for (const sdk::QuantiflowEvent& event : client.Take()) bytes += sdk::PubSubWrapper::GenerateMessage(event).size();
+  }
+  benchmark::DoNotOptimize(bytes);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EventToMessageBody)->Unit(benchmark::kMicrosecond);
+
+// For comparison: batches of `range(0)` events with the whole batch step,
+// the body of the batch and the save of both stores (a synced SQLite write).
+void BM_BatchWithStoreSave(benchmark::State& state) {
+  World world;
+  BodyOnlyClient client;
+  client.Init(nullptr);
   const int64_t batch = state.range(0);
   for (auto _ : state) {
-    for (int64_t i = 0; i < batch; ++i) client.SendEvent("level up", 1, parameters);
+    for (int64_t i = 0; i < batch; ++i) client.SendEvent("level up", 1, kParameters);
     client.Flush();
   }
   benchmark::DoNotOptimize(client.bytes);
   state.counters["us_per_event"] = benchmark::Counter(static_cast<double>(state.iterations() * batch) * 1e-6,
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_EventToMessageBody)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BatchWithStoreSave)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

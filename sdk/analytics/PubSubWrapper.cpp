@@ -1,5 +1,6 @@
 #include "sdk/analytics/PubSubWrapper.h"
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
@@ -44,6 +45,93 @@ std::string CutUtf8(const std::string& text, size_t limit) {
 void Warn(const std::string& what, const std::string& key) {
   engine::Debug::LogWarning("PubSubWrapper: the attribute '" + platform::CutForMessage(key, 64) + "' " + what);
 }
+
+// The length of the UTF-8 sequence at `at`, 0 when it is not one.
+size_t Utf8Length(std::string_view text, size_t at) {
+  const auto byte = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+  if (length == 0 || at + length > text.size()) return 0;
+  for (size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return 0;
+  }
+  const unsigned char second = byte(at + 1);
+  if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
+      (lead == 0xF4 && second > 0x8F)) {
+    return 0;  // overlong, a surrogate, or past U+10FFFF
+  }
+  return length;
+}
+
+// `text` as a JSON string.
+void AppendJsonString(std::string& out, std::string_view text) {
+  static constexpr char hex[] = "0123456789abcdef";
+  out += '"';
+  size_t run = 0;  // start of the bytes copied as they are
+  // Printable ASCII other than the quote and the backslash goes as it is.
+  static constexpr auto plain = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0x20; c < 0x80; ++c) table[static_cast<size_t>(c)] = c != '"' && c != '\\';
+    return table;
+  }();
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (plain[c]) {
+      ++i;
+      continue;
+    }
+    size_t length = c >= 0x80 ? Utf8Length(text, i) : 0;
+    if (length) {
+      i += length;
+      continue;
+    }
+    out.append(text, run, i - run);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      out += "\\u00";
+      out += hex[c >> 4];
+      out += hex[c & 0xF];
+    } else {
+      out += "\xEF\xBF\xBD";  // not UTF-8: the replacement character
+    }
+    run = ++i;
+  }
+  out.append(text, run, text.size() - run);
+  out += '"';
+}
+
+// One message {"attributes":{...}} within the service's attribute limits.
+class MessageWriter {
+ public:
+  MessageWriter() { _text.reserve(1024); _text = "{\"attributes\":{"; }
+  void Add(const std::string& key, const std::string& value) {
+    if (key.size() > PubSubWrapper::MAX_ATTRIBUTE_KEY_BYTES) {
+      return Warn("was dropped: its key is longer than " + std::to_string(PubSubWrapper::MAX_ATTRIBUTE_KEY_BYTES) +
+                      " bytes",
+                  key);
+    }
+    if (_count >= PubSubWrapper::MAX_ATTRIBUTES) {
+      return Warn("was dropped: a message has at most " + std::to_string(PubSubWrapper::MAX_ATTRIBUTES) + " attributes",
+                  key);
+    }
+    if (_count++) _text += ',';
+    AppendJsonString(_text, key);
+    _text += ':';
+    if (value.size() > PubSubWrapper::MAX_ATTRIBUTE_VALUE_BYTES) {
+      Warn("was cut to " + std::to_string(PubSubWrapper::MAX_ATTRIBUTE_VALUE_BYTES) + " bytes", key);
+      AppendJsonString(_text, CutUtf8(value, PubSubWrapper::MAX_ATTRIBUTE_VALUE_BYTES));
+    } else {
+      AppendJsonString(_text, value);
+    }
+  }
+  std::string Finish() { return std::move(_text += "}}"); }
+
+ private:
+  std::string _text;
+  size_t _count = 0;
+};
 
 }  // namespace
 
@@ -201,44 +289,34 @@ std::string PubSubWrapper::Base64UrlEncode(std::span<const uint8_t> bytes) {
   return text;
 }
 
-platform::Json PubSubWrapper::Attributes(const std::vector<std::pair<std::string, std::string>>& pairs) {
-  platform::Json attributes = platform::Json::object();
-  for (const auto& [key, text] : pairs) {
-    if (key.size() > MAX_ATTRIBUTE_KEY_BYTES) {
-      Warn("was dropped: its key is longer than " + std::to_string(MAX_ATTRIBUTE_KEY_BYTES) + " bytes", key);
-    } else if (attributes.size() >= MAX_ATTRIBUTES) {
-      Warn("was dropped: a message has at most " + std::to_string(MAX_ATTRIBUTES) + " attributes", key);
-    } else if (text.size() > MAX_ATTRIBUTE_VALUE_BYTES) {
-      Warn("was cut to " + std::to_string(MAX_ATTRIBUTE_VALUE_BYTES) + " bytes", key);
-      attributes[key] = CutUtf8(text, MAX_ATTRIBUTE_VALUE_BYTES);
+std::string PubSubWrapper::GenerateMessage(const QuantiflowEvent& event) {
+  MessageWriter message;
+  message.Add("name", event.name);
+  message.Add("value", ToText(event.value));
+  for (const auto& [key, value] : event.parameters) {
+    if (const auto* text = std::get_if<std::string>(&value)) {
+      message.Add(key, *text);
     } else {
-      attributes[key] = text;
+      message.Add(key, ToText(value));
     }
   }
-  return attributes;
+  return message.Finish();
 }
 
-platform::Json PubSubWrapper::GenerateMessage(const QuantiflowEvent& event) {
-  std::vector<std::pair<std::string, std::string>> pairs{{"name", event.name}, {"value", ToText(event.value)}};
-  for (const auto& [key, value] : event.parameters) pairs.emplace_back(key, ToText(value));
-  return {{"attributes", Attributes(pairs)}};
-}
-
-std::vector<platform::Json> PubSubWrapper::GenerateMessages(const std::vector<QuantiflowEvent>& events) {
-  std::vector<platform::Json> messages;
+std::vector<std::string> PubSubWrapper::GenerateMessages(const std::vector<QuantiflowEvent>& events) {
+  std::vector<std::string> messages;
   messages.reserve(events.size());
   for (const QuantiflowEvent& event : events) messages.push_back(GenerateMessage(event));
   return messages;
 }
 
-std::vector<std::string> PubSubWrapper::JsonFormatter(const std::vector<platform::Json>& messages) {
+std::vector<std::string> PubSubWrapper::JsonFormatter(const std::vector<std::string>& messages) {
   static const std::string open = "{\"messages\":[";
   static const std::string close = "]}";
   std::vector<std::string> bodies;
   std::string body = open;
   size_t count = 0;
-  for (const platform::Json& message : messages) {
-    std::string text = message.dump();
+  for (const std::string& text : messages) {
     const size_t grown = body.size() + (count ? 1 : 0) + text.size() + close.size();
     if (count == MAX_MESSAGES_PER_REQUEST || (count > 0 && grown > MAX_REQUEST_BYTES)) {
       bodies.push_back(body + close);
@@ -269,10 +347,9 @@ void PubSubWrapper::SendEvents(const std::vector<QuantiflowEvent>& events, bool 
 
 void PubSubWrapper::SetUserProperty(const AnalyticsParameters& properties,
                                     const std::optional<std::string>& debugLogs) {
-  std::vector<std::pair<std::string, std::string>> pairs;
-  for (const auto& [key, value] : properties) pairs.emplace_back(key, ToText(value));
-  platform::Json message = {{"attributes", Attributes(pairs)}};
-  Instance().PreparePushMessage(JsonFormatter({message}).front(), PublishAddress(USER_PROPERTY_TOPIC), debugLogs,
+  MessageWriter message;
+  for (const auto& [key, value] : properties) message.Add(key, ToText(value));
+  Instance().PreparePushMessage(JsonFormatter({message.Finish()}).front(), PublishAddress(USER_PROPERTY_TOPIC), debugLogs,
                                 false);
 }
 

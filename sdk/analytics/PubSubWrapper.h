@@ -75,13 +75,14 @@ class PubSubWrapper : public std::enable_shared_from_this<PubSubWrapper> {
   static std::array<int32_t, 2> GetExpiryAndIssueDate();
   static std::string Base64UrlEncode(std::span<const uint8_t> bytes);
 
-  // One message: attributes "name", "value", then the parameters, within
-  // the service's attribute limits (each cut or dropped attribute warned).
-  static platform::Json GenerateMessage(const QuantiflowEvent& event);
-  static std::vector<platform::Json> GenerateMessages(const std::vector<QuantiflowEvent>& events);
+  // One message's compact JSON text: attributes "name", "value", then the
+  // parameters, within the service's attribute limits (each cut or dropped
+  // attribute warned). Bytes that are not UTF-8 become U+FFFD.
+  static std::string GenerateMessage(const QuantiflowEvent& event);
+  static std::vector<std::string> GenerateMessages(const std::vector<QuantiflowEvent>& events);
   // The publish bodies {"messages":[...]}, in order, each within the
   // request limits.
-  static std::vector<std::string> JsonFormatter(const std::vector<platform::Json>& messages);
+  static std::vector<std::string> JsonFormatter(const std::vector<std::string>& messages);
   static std::string PublishAddress(const std::string& topic);
 
   const PubSubSettings& Settings() const { return *_settings; }
@@ -94,7 +95,6 @@ class PubSubWrapper : public std::enable_shared_from_this<PubSubWrapper> {
  private:
   PubSubWrapper(std::shared_ptr<PubSubSettings> settings, std::optional<std::string> emulatorHost);
   platform::Promise<void> LoadKey();
-  static platform::Json Attributes(const std::vector<std::pair<std::string, std::string>>& pairs);
 
   std::shared_ptr<PubSubSettings> _settings;
   std::optional<std::string> _emulatorHost;

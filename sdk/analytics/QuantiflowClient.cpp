@@ -1,6 +1,7 @@
 #include "sdk/analytics/QuantiflowClient.h"
 
 #include <algorithm>
+#include <climits>
 #include <ctime>
 
 #include "engine/core/Application.h"
@@ -48,7 +49,7 @@ AnalyticsValue Optional(const std::optional<std::string>& text) {
   return text ? AnalyticsValue(*text) : AnalyticsValue();
 }
 
-// Moves every present transaction key to "custom_" + key.
+// Moves every transaction key that is present to "custom_" + key.
 void MoveTransactionKeys(AnalyticsParameters& parameters) {
   for (const std::string& key : Keys::transacReservedKeys) {
     if (auto node = parameters.extract(key)) parameters.insert_or_assign("custom_" + key, std::move(node.mapped()));
@@ -116,12 +117,20 @@ void QuantiflowClient::InitializeIdfa() {
 }
 
 std::string QuantiflowClient::GetCurrentUtcDateTime() {
-  const std::time_t seconds = static_cast<std::time_t>(UtcClock::NowSeconds());
-  std::tm utc{};
-  gmtime_r(&seconds, &utc);
-  char text[32];
-  std::strftime(text, sizeof(text), "%Y-%m-%dT%H:%M:%SZ", &utc);
-  return text;
+  // Every event asks; the text changes once a second.
+  thread_local int64_t cachedSecond = INT64_MIN;
+  thread_local std::string cachedText;
+  const int64_t now = UtcClock::NowSeconds();
+  if (now != cachedSecond) {
+    const std::time_t seconds = static_cast<std::time_t>(now);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[32];
+    std::strftime(text, sizeof(text), "%Y-%m-%dT%H:%M:%SZ", &utc);
+    cachedText = text;
+    cachedSecond = now;
+  }
+  return cachedText;
 }
 
 int32_t QuantiflowClient::GetCurrentUtcTimestampInSeconds() { return static_cast<int32_t>(UtcClock::NowSeconds()); }
@@ -239,21 +248,21 @@ void QuantiflowClient::SetupNameAndGroupAbTest(const std::string& eventName) {
 void QuantiflowClient::UpdateEventPayloadWithMandatoryParameters(const std::string& eventName,
                                                                  AnalyticsParameters& payload) {
   SetupNameAndGroupAbTest(eventName);
-  CommonQuantiflowDataStore common;
   {
     std::lock_guard guard(_lock);
-    if (_commonDataStore) common = *_commonDataStore;
+    const CommonQuantiflowDataStore empty;
+    const CommonQuantiflowDataStore& common = _commonDataStore ? *_commonDataStore : empty;
+    payload.insert_or_assign(Keys::AB_TEST_NAME, Optional(common.abTestName));
+    payload.insert_or_assign(Keys::AB_GROUP_NAME, Optional(common.abGroupName));
+    payload.insert_or_assign(Keys::DATE, GetCurrentUtcDateTime());
+    payload.insert_or_assign(Keys::APP_SLUG, Optional(common.appSlug));
+    payload.insert_or_assign(Keys::PLATFORM, std::string("android"));
+    payload.insert_or_assign(Keys::USER_ID, Optional(common.userId));
+    payload.insert_or_assign(Keys::IDFA, Optional(common.idfa));
+    payload.insert_or_assign(Keys::SESSION_NB, common.nb_sessions);
   }
-  payload.insert_or_assign(Keys::AB_TEST_NAME, Optional(common.abTestName));
-  payload.insert_or_assign(Keys::AB_GROUP_NAME, Optional(common.abGroupName));
-  payload.insert_or_assign(Keys::DATE, GetCurrentUtcDateTime());
-  payload.insert_or_assign(Keys::APP_SLUG, Optional(common.appSlug));
-  payload.insert_or_assign(Keys::PLATFORM, std::string("android"));
-  payload.insert_or_assign(Keys::USER_ID, Optional(common.userId));
-  payload.insert_or_assign(Keys::IDFA, Optional(common.idfa));
   payload.insert_or_assign(Keys::DEVICE_ID, Optional(DeviceIdentifierManager::GetDeviceIdentifier()));
   payload.insert_or_assign(Keys::SESSION_ID, _sessionId);
-  payload.insert_or_assign(Keys::SESSION_NB, common.nb_sessions);
   payload.insert_or_assign(Keys::SESSION_PLAY_TIME, static_cast<int32_t>(GameTimer::GetTime()));
   payload.insert_or_assign(Keys::TOTAL_PLAY_TIME, static_cast<int32_t>(GetAndUpdateTotalPlayTime()));
   payload.insert_or_assign(Keys::APP_VERSION, engine::Application::platform().version);
@@ -284,17 +293,20 @@ void QuantiflowClient::BatchEvents() {
       });
 }
 
-void QuantiflowClient::SendPending(bool flushing) {
+std::vector<QuantiflowEvent> QuantiflowClient::TakePendingEvents() {
   std::vector<QuantiflowEvent> batch;
-  {
-    std::lock_guard guard(_eventsListLock);
-    if (_eventsList.empty()) return;
-    if (flushing && debugLogEvents) {
-      engine::Debug::Log(Name() + " - FlushBatching: sending " + std::to_string(_eventsList.size()) + " events");
-    }
-    batch.swap(_eventsList);
-    _isBatching = false;
+  std::lock_guard guard(_eventsListLock);
+  batch.swap(_eventsList);
+  return batch;
+}
+
+void QuantiflowClient::SendPending(bool flushing) {
+  std::vector<QuantiflowEvent> batch = TakePendingEvents();
+  if (batch.empty()) return;
+  if (flushing && debugLogEvents) {
+    engine::Debug::Log(Name() + " - FlushBatching: sending " + std::to_string(batch.size()) + " events");
   }
+  _isBatching = false;
   SendFinalEvents(batch, flushing);
   SaveDataStoreState();
 }

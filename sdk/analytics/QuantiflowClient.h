@@ -89,7 +89,9 @@ class QuantiflowClient : public IAnalyticsProvider {
 
   // Runs `step` once the services manager has started (at once when it has).
   void WhenServicesInitialized(std::function<void()> step);
-  // Swaps the pending list out under its lock, then sends it and saves.
+  // The pending events, taken out under the list's lock.
+  std::vector<QuantiflowEvent> TakePendingEvents();
+  // Takes the pending events, then sends them and saves the stores.
   void SendPending(bool flushing);
 
   bool _isReady = false;  // guard of Init; nothing sets it in this app

@@ -133,6 +133,7 @@ PubSubSink::PubSubSink(PubSubSinkOptions options) : _options(std::move(options))
     _server = std::make_unique<httplib::Server>();
   }
   _server->set_payload_max_length(kMaxRequestBytes * 2);
+  _server->set_tcp_nodelay(true);  // an answer in two writes must not wait for a delayed ACK
   _server->Post(TOKEN_PATH, [this](const httplib::Request& req, httplib::Response& res) { Token(req, res); });
   _server->Post(R"(/v1/projects/([^/]+)/topics/([^/:]+):publish)",
                 [this](const httplib::Request& req, httplib::Response& res) { Publish(req, res); });
