@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/core/LoadContext.h"
+#include "engine/core/LoadError.h"
 #include "engine/core/Resources.h"
 #include "engine/core/TypeRegistry.h"
 
@@ -20,15 +21,20 @@ void PubSubSettings::Register() {
 }
 
 std::shared_ptr<PubSubSettings> PubSubSettings::Load() {
-  if (const char* file = std::getenv(ENVIRONMENT_VARIABLE.c_str()); file && *file) {
-    auto settings = std::make_shared<PubSubSettings>();
-    engine::TypeRegistry& registry = engine::TypeRegistry::Instance();
-    engine::LoadContext context;
-    context.file = file;
-    registry.ApplyFields(*settings, *registry.Find<PubSubSettings>(), engine::Resources::ParseFile(file), context);
-    return settings;
+  try {
+    if (const char* file = std::getenv(ENVIRONMENT_VARIABLE.c_str()); file && *file) {
+      auto settings = std::make_shared<PubSubSettings>();
+      engine::TypeRegistry& registry = engine::TypeRegistry::Instance();
+      engine::LoadContext context;
+      context.file = file;
+      registry.ApplyFields(*settings, *registry.Find<PubSubSettings>(), engine::Resources::ParseFile(file), context);
+      return settings;
+    }
+    if (auto asset = engine::Resources::LoadAsset<PubSubSettings>(ASSET)) return asset;
+  } catch (const engine::LoadError& e) {
+    // The parser's own text quotes what it read last, which may be the password.
+    throw engine::LoadError(e.file(), e.jsonPath(), "valid publisher settings");
   }
-  if (auto asset = engine::Resources::LoadAsset<PubSubSettings>(ASSET)) return asset;
   return std::make_shared<PubSubSettings>();
 }
 

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "PubSubTestSupport.h"
+#include "engine/core/LoadError.h"
 #include "platform/crypto/Base64.h"
 #include "sdk/analytics/HttpClientManager.h"
 #include "sdk/analytics/UtcClock.h"
@@ -36,6 +38,27 @@ TEST(PubSubWrapperStatics, Base64UrlCutsPaddingAndUsesTheUrlAlphabet) {
   for (const Case& c : std::vector<Case>{{{'a', 'b', 'c'}, "YWJj"}, {{0}, "AA"}, {{0xfb, 0xff}, "-_8"}, {{}, ""}}) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(PubSubWrapper::Base64UrlEncode(c.bytes), c.text);
+  }
+}
+
+TEST(PubSubWrapperStatics, MessageTextEscapesJsonAndReplacesBytesThatAreNotUtf8) {
+  struct Case {
+    std::string value, written;
+  };
+  const std::string replacement = "\xEF\xBF\xBD";
+  for (const Case& c : std::vector<Case>{
+           {"say \"hi\" \\ now", R"(say \"hi\" \\ now)"},
+           {"a\nb\tc\x01", R"(a\u000ab\u0009c\u0001)"},
+           {"caf\xC3\xA9 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xF0\x9F\x98\x80"},
+           {"bad\xFF", "bad" + replacement},
+           {"cut\xC3", "cut" + replacement},
+           {"overlong\xC0\xAF", "overlong" + replacement + replacement},
+           {"surrogate\xED\xA0\x80", "surrogate" + replacement + replacement + replacement},
+       }) {
+    SCOPED_TRACE(c.written);
+    const std::string text = PubSubWrapper::GenerateMessage({"e", 1, {{"k", c.value}}});
+    EXPECT_EQ(text, R"({"attributes":{"name":"e","value":"1","k":")" + c.written + R"("}})");
+    EXPECT_NO_THROW(platform::ParseJson(text));
   }
 }
 
@@ -235,6 +258,23 @@ TEST_F(PubSubTest, EmulatorGetsPlainPublishesWithoutTokenWithinTheServiceLimits)
   EXPECT_EQ(CountLog(LogLevel::Warning, "'long' was cut to 1024 bytes"), 1);
   EXPECT_TRUE(sink->Requests().empty()) << "no token asked for";
   HttpClientManager::ResetForTests();  // before the emulator stops: it would wait for the kept-open connection
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PubSubTest, BrokenSettingsFileIsRefusedWithoutQuotingThePassword) {
+  const std::filesystem::path file = dataFolder.path() / "broken.json";
+  std::ofstream(file) << R"({"keyFilePassword": "zxcvbnmasd)" << '\x01' << R"("})";  // a control character in the string
+  setenv(PubSubSettings::ENVIRONMENT_VARIABLE.c_str(), file.c_str(), 1);
+  try {
+    PubSubWrapper::Init();
+    FAIL() << "no error";
+  } catch (const engine::LoadError& e) {
+    EXPECT_EQ(std::string(e.what()).find("zxcvbnmasd"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("broken.json"), std::string::npos) << e.what();
+  }
 }
 
 }  // namespace
