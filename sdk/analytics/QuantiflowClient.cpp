@@ -190,11 +190,6 @@ void QuantiflowClient::SendEvent(const std::string& key, float value, AnalyticsP
   if (!_isBatching) BatchEvents();
 }
 
-size_t QuantiflowClient::PendingCount() {
-  std::lock_guard guard(_eventsListLock);
-  return _eventsList.size();
-}
-
 void QuantiflowClient::ReformatKeysWithUnderscore(AnalyticsParameters& parameters) {
   std::vector<std::string> spaced;
   for (const auto& [key, value] : parameters) {

@@ -65,7 +65,6 @@ class QuantiflowClient : public IAnalyticsProvider {
   SpecificQuantiflowDataStore dataStore;
   bool debugLogEvents = false;
 
-  size_t PendingCount();
   // Forgets the install's identity, the session and the focus stamp.
   static void ResetForTests();
 
@@ -110,7 +109,6 @@ class QuantiflowClient : public IAnalyticsProvider {
   std::vector<QuantiflowEvent> _eventsList;
   bool _isBatching = false;
   bool _batchTimerRunning = false;
-  bool _istrackingEnabled = false;
   float _previousSessionTime = 0;
   // Callbacks held by the executor and the timer reach the client through
   // this, and find nothing once it is gone.

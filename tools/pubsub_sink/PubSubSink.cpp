@@ -173,18 +173,6 @@ std::vector<SinkRequest> PubSubSink::Requests(const std::string& pathPart) const
   return found;
 }
 
-bool PubSubSink::WaitForMessages(size_t count, double seconds) const {
-  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < until) {
-    {
-      std::lock_guard guard(_lock);
-      if (_messages.size() >= count) return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return false;
-}
-
 void PubSubSink::AnswerTokensWith(int status, std::string body) {
   std::lock_guard guard(_lock);
   _tokenStatus = status;
@@ -199,13 +187,6 @@ void PubSubSink::AnswerPublishesWith(int status) {
 void PubSubSink::RevokeTokens() {
   std::lock_guard guard(_lock);
   _tokens.clear();
-}
-
-void PubSubSink::Reset() {
-  std::lock_guard guard(_lock);
-  _messages.clear();
-  _requests.clear();
-  _tokenStatus = _publishStatus = 0;
 }
 
 void PubSubSink::Record(const httplib::Request& request, int status, std::string error) {

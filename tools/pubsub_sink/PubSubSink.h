@@ -81,8 +81,6 @@ class PubSubSink {
   std::vector<SinkMessage> Messages() const;
   std::vector<SinkRequest> Requests() const;
   std::vector<SinkRequest> Requests(const std::string& pathPart) const;
-  // Waits (up to `seconds`) until `count` messages have been accepted.
-  bool WaitForMessages(size_t count, double seconds = 10) const;
 
   // Answers the next token requests with this status and body instead of
   // checking them (0: back to checking).
@@ -91,7 +89,6 @@ class PubSubSink {
   void AnswerPublishesWith(int status);
   // Makes the issued tokens invalid, as when they expire (publishes get 401).
   void RevokeTokens();
-  void Reset();
 
  private:
   void Token(const httplib::Request& request, httplib::Response& response);
