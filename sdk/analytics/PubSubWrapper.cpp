@@ -35,13 +35,6 @@ std::span<const uint8_t> Bytes(const std::string& text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
-// At most `limit` bytes, never ending inside a UTF-8 sequence.
-std::string CutUtf8(const std::string& text, size_t limit) {
-  size_t end = limit;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return text.substr(0, end);
-}
-
 void Warn(const std::string& what, const std::string& key) {
   engine::Debug::LogWarning("PubSubWrapper: the attribute '" + platform::CutForMessage(key, 64) + "' " + what);
 }
@@ -63,25 +56,31 @@ size_t Utf8Length(std::string_view text, size_t at) {
   return length;
 }
 
-// `text` as a JSON string.
-void AppendJsonString(std::string& out, std::string_view text) {
+// `text` as a JSON string, with at most `limit` bytes of text (cut between
+// characters; a byte that is not UTF-8 counts as its 3-byte replacement).
+// True when it was cut.
+bool AppendJsonString(std::string& out, std::string_view text, size_t limit) {
   static constexpr char hex[] = "0123456789abcdef";
-  out += '"';
-  size_t run = 0;  // start of the bytes copied as they are
   // Printable ASCII other than the quote and the backslash goes as it is.
   static constexpr auto plain = [] {
     std::array<bool, 256> table{};
     for (int c = 0x20; c < 0x80; ++c) table[static_cast<size_t>(c)] = c != '"' && c != '\\';
     return table;
   }();
-  for (size_t i = 0; i < text.size();) {
+  out += '"';
+  size_t run = 0;      // start of the bytes copied as they are
+  size_t written = 0;  // bytes of text so far
+  bool cut = false;
+  size_t i = 0;
+  while (i < text.size()) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (plain[c]) {
-      ++i;
-      continue;
+    const size_t length = plain[c] || c < 0x80 ? 1 : Utf8Length(text, i);
+    if (written + (length ? length : 3) > limit) {
+      cut = true;
+      break;
     }
-    size_t length = c >= 0x80 ? Utf8Length(text, i) : 0;
-    if (length) {
+    written += length ? length : 3;
+    if (plain[c] || length > 1) {
       i += length;
       continue;
     }
@@ -98,8 +97,9 @@ void AppendJsonString(std::string& out, std::string_view text) {
     }
     run = ++i;
   }
-  out.append(text, run, text.size() - run);
+  out.append(text, run, i - run);
   out += '"';
+  return cut;
 }
 
 // One message {"attributes":{...}} within the service's attribute limits.
@@ -117,13 +117,10 @@ class MessageWriter {
                   key);
     }
     if (_count++) _text += ',';
-    AppendJsonString(_text, key);
+    AppendJsonString(_text, key, key.size() * 3);
     _text += ':';
-    if (value.size() > PubSubWrapper::MAX_ATTRIBUTE_VALUE_BYTES) {
+    if (AppendJsonString(_text, value, PubSubWrapper::MAX_ATTRIBUTE_VALUE_BYTES)) {
       Warn("was cut to " + std::to_string(PubSubWrapper::MAX_ATTRIBUTE_VALUE_BYTES) + " bytes", key);
-      AppendJsonString(_text, CutUtf8(value, PubSubWrapper::MAX_ATTRIBUTE_VALUE_BYTES));
-    } else {
-      AppendJsonString(_text, value);
     }
   }
   std::string Finish() { return std::move(_text += "}}"); }

@@ -54,8 +54,13 @@ TEST(PubSubWrapperStatics, MessageTextEscapesJsonAndReplacesBytesThatAreNotUtf8)
            {"cut\xC3", "cut" + replacement},
            {"overlong\xC0\xAF", "overlong" + replacement + replacement},
            {"surrogate\xED\xA0\x80", "surrogate" + replacement + replacement + replacement},
+           {std::string(400, '\xFF'), [&] {
+              std::string cut;  // 341 replacements: 1,023 bytes, within the service's 1,024
+              for (int i = 0; i < 341; ++i) cut += replacement;
+              return cut;
+            }()},
        }) {
-    SCOPED_TRACE(c.written);
+    SCOPED_TRACE(c.written.substr(0, 40));
     const std::string text = PubSubWrapper::GenerateMessage({"e", 1, {{"k", c.value}}});
     EXPECT_EQ(text, R"({"attributes":{"name":"e","value":"1","k":")" + c.written + R"("}})");
     EXPECT_NO_THROW(platform::ParseJson(text));
@@ -133,14 +138,14 @@ TEST_F(PubSubTest, TokenIsRefreshedFromFiftyMinutesOnAndNotBefore) {
   now -= std::chrono::seconds(3000);  // the sink checks the claims against its own clock
   PubSubWrapper::Init();
   ASSERT_TRUE(StepUntil([] { return PubSubWrapper::IsReady(); }));
-  ASSERT_TRUE(StepUntil([this] { return !sink->Requests("/token").empty(); }));
-  StepFor(0.05);
+  // The start may fetch twice (Init and the first IsReady); both are queued by now.
+  ASSERT_TRUE(StepUntil([] { return HttpClientManager::Instance().QueuedCount() == 0; }));
   const size_t fetched = sink->Requests("/token").size();
 
   auto publishAt = [this](int seconds) {
     now += std::chrono::seconds(seconds);
+    const size_t before = sink->Messages().size();  // the request leaves at once, on the I/O thread
     PubSubWrapper::SetUserProperty({{"p", seconds}}, std::nullopt);
-    const size_t before = sink->Messages().size();
     return StepUntil([&] { return sink->Messages().size() > before; });
   };
   ASSERT_TRUE(publishAt(2999));
@@ -201,7 +206,10 @@ TEST_F(PubSubTest, ErrorAnswersAreLoggedWithTheirStatusAnd401ForcesANewToken) {
 
   sink->AnswerPublishesWith(503);
   PubSubWrapper::SendEvents({{"lost", 1, {}}}, true, "event [lost_1]");
-  ASSERT_TRUE(StepUntil([this] { return sink->Requests(":publish").back().status == 503; }));
+  ASSERT_TRUE(StepUntil([this] {
+    auto publishes = sink->Requests(":publish");
+    return !publishes.empty() && publishes.back().status == 503;
+  }));
   StepFor(0.05);
   EXPECT_EQ(CountLog(LogLevel::Error, "PushMessage failed"), 1) << "flushing pushes log nothing";
   EXPECT_EQ(CountLog(LogLevel::Log, "PubSubWrapper:"), 0);
