@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/core/SystemLanguage.h"
 
 // The football executable's command line.
 struct GameOptions {
@@ -23,6 +24,7 @@ struct GameOptions {
   bool atResult = false;
   bool frameTimes = false;
   engine::InstallMode installMode = engine::BuildInstallMode();
+  std::optional<engine::SystemLanguage> language;  // none: the desktop's own
   std::vector<std::string> consoleCommands;  // name paths, in the order given
   bool help = false;
 

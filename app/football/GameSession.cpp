@@ -19,6 +19,7 @@ GameSession::GameSession(const GameOptions& options) {
   engine::Console::Instance();  // its log keeps the lines from launch on
   if (!options.resources.empty()) engine::Resources::SetRoot(options.resources);
   engine::Application::platform().installMode = options.installMode;
+  if (options.language) engine::Application::platform().systemLanguage = *options.language;
   ConsoleScript::Check(options.consoleCommands);  // a command-line error, before the store is touched
   // A broken install stops here, before the saved progress is opened.
   game::CheckGameResources();
