@@ -8,6 +8,7 @@
 #include "engine/core/LoadError.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
+#include "engine/net/AssetBundleCache.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "game/flow/GameManager.h"
@@ -23,8 +24,9 @@ GameSession::GameSession(const GameOptions& options) {
   ConsoleScript::Check(options.consoleCommands);  // a command-line error, before the store is touched
   // A broken install stops here, before the saved progress is opened.
   game::CheckGameResources();
-  engine::PreferenceStore::Open(options.dataDir.empty() ? engine::PreferenceStore::DefaultFolder()
-                                                        : options.dataDir);
+  std::filesystem::path dataDir = options.dataDir.empty() ? engine::PreferenceStore::DefaultFolder() : options.dataDir;
+  engine::PreferenceStore::Open(dataDir);
+  engine::AssetBundleCache::SetRoot(dataDir / "AssetBundles");
   engine::Random::InitState(options.seed);
   sdk::VantorerChecker::AddStartHook();
   sdk::SharedDataVersionSaver::AddStartHook();
