@@ -11,6 +11,7 @@
 
 #include "app/football/GameOptions.h"
 #include "app/football/GameSession.h"
+#include "app/football/HeadlessGame.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Quaternion.h"
@@ -119,6 +120,21 @@ TEST(GameTextsLanguageTest, TheLanguageOptionPicksTheScreensLanguage) {
     EXPECT_THROW(GameOptions::Parse({"--lang", bad}), std::invalid_argument) << bad;
   }
   EXPECT_EQ(GameOptions::Parse({"--lang", "pt_BR"}).language, engine::SystemLanguage::Portuguese);
+}
+
+// The autoplay bot finds the buttons by their objects, not their labels: it
+// plays on through the result screens in German too.
+TEST(GameTextsLanguageTest, TheBotPlaysWhateverTheLanguage) {
+  testing_support::TempDir dir;
+  GameOptions options = GameOptions::Parse({"--headless", "--matches", "2", "--seed", "2", "--lang", "de",
+                                            "--data-dir", dir.path().string()});
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(RunHeadless(options), 0);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("played 2 matches"), std::string::npos) << out;
+  EXPECT_NE(out.find(", 0 abandoned;"), std::string::npos) << out;
+  // 13 coins after the first match, 14 for the second: 17 left means a unit was bought between them.
+  EXPECT_NE(out.find("+14 coins, balance 17"), std::string::npos) << out;
 }
 
 #ifdef FOOTBALL_GAME_WINDOWED
