@@ -133,15 +133,20 @@ TEST_F(MediaTest, DownloadsImagesOneAtATimeInCallOrder) {
   ServeFile("/slow.png", Png(4, 4, {255, 0, 0, 255}), "\"slow-1\"", 150);
   ServeFile("/fast.png", Png(2, 2, {0, 255, 0, 255}), "\"fast-1\"");
   ServeFile("/text.png", "this is no image");
+  // A PNG whose header asks for 20000 x 20000 pixels: over Texture2D's limit, refused before decoding.
+  std::string huge = Png(1, 1, {0, 0, 0, 255});
+  huge[16] = 0, huge[17] = 0, huge[18] = 0x4E, huge[19] = 0x20, huge[20] = 0, huge[21] = 0, huge[22] = 0x4E, huge[23] = 0x20;
+  ServeFile("/huge.png", huge);
   auto slow = Media::DownloadInPool(Url("/slow.png"));
   auto missing = Media::DownloadInPool(Url("/missing.png"));
   auto text = Media::DownloadInPool(Url("/text.png"));
+  auto large = Media::DownloadInPool(Url("/huge.png"));
   auto fast = Media::DownloadInPool(Url("/fast.png"));
-  EXPECT_EQ(Media::pendingDownloads(), 4u);
+  EXPECT_EQ(Media::pendingDownloads(), 5u);
   ASSERT_TRUE(StepUntilSettled(fast));
   std::vector<std::string> order;
   for (const auto& request : backend.Requests()) order.push_back(request.path);
-  EXPECT_EQ(order, (std::vector<std::string>{"/slow.png", "/missing.png", "/text.png", "/fast.png"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"/slow.png", "/missing.png", "/text.png", "/huge.png", "/fast.png"}));
 
   engine::Sprite* first = Get(ValueOf(slow));
   ASSERT_NE(first, nullptr);
@@ -152,6 +157,7 @@ TEST_F(MediaTest, DownloadsImagesOneAtATimeInCallOrder) {
   EXPECT_EQ(Get(ValueOf(fast))->width, 2);
   EXPECT_EQ(FailureOf(missing), "HTTP error 404");
   EXPECT_EQ(FailureOf(text), "No image found at " + Url("/text.png") + ", responseCode: 200");
+  EXPECT_EQ(FailureOf(large), "No image found at " + Url("/huge.png") + ", responseCode: 200");
   EXPECT_EQ(Media::pendingDownloads(), 0u);
 }
 
