@@ -9,6 +9,7 @@
 #include "engine/core/LoadError.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
+#include "engine/net/AssetBundleCache.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "game/flow/GameManager.h"
@@ -18,11 +19,13 @@ GameSession::GameSession(const GameOptions& options) {
   engine::Console::Instance();  // its log keeps the lines from launch on
   if (!options.resources.empty()) engine::Resources::SetRoot(options.resources);
   engine::Application::platform().installMode = options.installMode;
+  if (options.language) engine::Application::platform().systemLanguage = *options.language;
   ConsoleScript::Check(options.consoleCommands);  // a command-line error, before the store is touched
   // A broken install stops here, before the saved progress is opened.
   game::CheckGameResources();
-  engine::PreferenceStore::Open(options.dataDir.empty() ? engine::PreferenceStore::DefaultFolder()
-                                                        : options.dataDir);
+  std::filesystem::path dataDir = options.dataDir.empty() ? engine::PreferenceStore::DefaultFolder() : options.dataDir;
+  engine::PreferenceStore::Open(dataDir);
+  engine::AssetBundleCache::SetRoot(dataDir / "AssetBundles");
   engine::Random::InitState(options.seed);
   if (options.withSdk) SdkRuntime::RegisterStartHooks();
   _engine = std::make_unique<engine::Engine>();
