@@ -14,7 +14,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GameTypes.h"
 
-GameSession::GameSession(const GameOptions& options) {
+GameSession::GameSession(const GameOptions& options) : _withSdk(options.withSdk) {
   engine::Console::Instance();  // its log keeps the lines from launch on
   if (!options.resources.empty()) engine::Resources::SetRoot(options.resources);
   engine::Application::platform().installMode = options.installMode;
@@ -24,7 +24,7 @@ GameSession::GameSession(const GameOptions& options) {
   engine::PreferenceStore::Open(options.dataDir.empty() ? engine::PreferenceStore::DefaultFolder()
                                                         : options.dataDir);
   engine::Random::InitState(options.seed);
-  if (options.withSdk) SdkRuntime::RegisterStartHooks();
+  if (_withSdk) SdkRuntime::RegisterStartHooks();
   _engine = std::make_unique<engine::Engine>();
   _engine->Boot(game::LoadGameScene);
   _root = game::GameManager::Instance();
@@ -32,7 +32,7 @@ GameSession::GameSession(const GameOptions& options) {
     throw engine::LoadError((engine::Resources::root() / game::GameScenePath).string(), "$.objects",
                             "an object with a Football.GameManager component");
   }
-  if (options.withSdk) SdkRuntime::StartServices(_engine->scene());
+  if (_withSdk) SdkRuntime::StartServices(_engine->scene());
   if (!options.consoleCommands.empty()) {
     engine::GameObject& script = _engine->scene().CreateGameObject("ConsoleScript");
     _engine->scene().DontDestroyOnLoad(script);
@@ -42,6 +42,7 @@ GameSession::GameSession(const GameOptions& options) {
 
 GameSession::~GameSession() {
   engine::Application::NotifyFocus(false);
+  if (_withSdk) SdkRuntime::FinishPublishing();
   engine::Application::Quit();
   _engine.reset();
   engine::PreferenceStore::Close();
