@@ -14,6 +14,7 @@
 #include "game/flow/GameTypes.h"
 #include "sdk/analytics/SharedDataVersionSaver.h"
 #include "sdk/analytics/VantorerChecker.h"
+#include "sdk/cloud/logger/OnlineLogger.h"
 
 GameSession::GameSession(const GameOptions& options) {
   engine::Console::Instance();  // its log keeps the lines from launch on
@@ -25,6 +26,7 @@ GameSession::GameSession(const GameOptions& options) {
   engine::PreferenceStore::Open(options.dataDir.empty() ? engine::PreferenceStore::DefaultFolder()
                                                         : options.dataDir);
   engine::Random::InitState(options.seed);
+  sdk::OnlineLogger::AddStartHook();  // first, so the other start-up lines reach it
   sdk::VantorerChecker::AddStartHook();
   sdk::SharedDataVersionSaver::AddStartHook();
   _engine = std::make_unique<engine::Engine>();

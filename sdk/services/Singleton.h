@@ -19,6 +19,8 @@ class Singleton {
     }
     return *_instance;
   }
+  // Destroys the instance now (a test ending before the engine and store it uses).
+  static void ResetForTests() { _instance.reset(); }
 
  private:
   static inline std::unique_ptr<T> _instance;
