@@ -72,24 +72,39 @@ struct BackendWorld {
 
 const char* kForm = R"({"key":"progress","value":"{\"coins\":120,\"league\":2}","slot":3})";
 
+// Main-thread CPU of one frame with nothing in flight (seconds).
+double IdleFrameCpu(engine::Engine& engine) {
+  constexpr int frames = 2000;
+  double start = ThreadCpuSeconds();
+  for (int i = 0; i < frames; ++i) engine.Step(1.0f / 60);
+  return (ThreadCpuSeconds() - start) / frames;
+}
+
+// main_cpu_us_per_call counts every frame stepped while the call is in
+// flight; request_cpu_us_per_call takes the idle frames' own cost out of it
+// (their number depends on how fast the server answers, not on the call).
 void BM_RequestHandlerPost(benchmark::State& state) {
   BackendWorld world;
+  const double idleFrame = IdleFrameCpu(world.engine);
   platform::JsonNode parameters = platform::JsonNode::Parse(kForm);
   int64_t frames = 0;
   double cpu = 0;
   for (auto _ : state) {
+    // One clock pair per call: the thread CPU clock is a system call, too dear to read per frame here.
+    double start = ThreadCpuSeconds();
     auto call = sdk::RequestHandler::Post("/user/data/save", parameters, true);
     while (call.IsPending()) {
-      double start = ThreadCpuSeconds();
       world.engine.Step(1.0f / 60);
-      cpu += ThreadCpuSeconds() - start;
       ++frames;
     }
+    cpu += ThreadCpuSeconds() - start;
     if (!call.IsResolved()) state.SkipWithError("the call failed");
   }
   double calls = static_cast<double>(state.iterations());
   state.counters["frames_per_call"] = static_cast<double>(frames) / calls;
   state.counters["main_cpu_us_per_call"] = cpu * 1e6 / calls;
+  state.counters["idle_frame_cpu_us"] = idleFrame * 1e6;
+  state.counters["request_cpu_us_per_call"] = (cpu - idleFrame * static_cast<double>(frames)) * 1e6 / calls;
 }
 BENCHMARK(BM_RequestHandlerPost)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -206,8 +221,8 @@ BENCHMARK(BM_DataLoaderValidCache)->Unit(benchmark::kMicrosecond);
 
 // One second of game (60 frames, stepped back to back) with 10 engine log
 // lines a frame on a staff install, the session holding `range(0)` lines at
-// the start of the second. The same second without the logger is the
-// baseline: logger_cpu_us_per_game_second is the difference.
+// the start of the second, with the session's one write of that second. The
+// same second without the logger is the baseline.
 void BM_OnlineLoggerSecond(benchmark::State& state) {
   BackendWorld world;
   const bool withLogger = state.range(1) != 0;
@@ -219,6 +234,7 @@ void BM_OnlineLoggerSecond(benchmark::State& state) {
   std::string earlier = logger ? logger->cachedLogs : std::string();
   size_t earlierCount = logger ? logger->cachedLogsCount : 0;
   double cpu = 0;
+  std::chrono::milliseconds sinceStore{0};
   for (auto _ : state) {
     state.PauseTiming();
     if (logger) {
@@ -230,6 +246,13 @@ void BM_OnlineLoggerSecond(benchmark::State& state) {
     for (int frame = 0; frame < 60; ++frame) {
       for (int line = 0; line < 10; ++line) engine::Debug::Log("[Match] unit 3 kicked the ball at 12.5, 4.25");
       world.engine.Step(1.0f / 60);
+    }
+    // Frames here run faster than real time: the logger's own interval
+    // between writes is applied on game time instead (a second an iteration).
+    sinceStore += std::chrono::seconds(1);
+    if (logger && sinceStore >= logger->StoreInterval()) {
+      logger->StoreSession();
+      sinceStore = std::chrono::milliseconds(0);
     }
     cpu += ThreadCpuSeconds() - start;
   }

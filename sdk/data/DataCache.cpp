@@ -425,8 +425,9 @@ void DataCache::CacheJSONText(std::string_view key, std::string_view arrayText, 
     _cacheData.erase(std::string(key));  // later reads parse the stored text
     if (!keepOnLogout) keysText = ListForLogout(std::string(key));
   }
-  std::string text;
-  text.reserve(arrayText.size() + 64);
+  // Reused: a record written this way is often megabytes (main thread only).
+  static std::string text;
+  text.clear();
   text += "{\"data\":";
   text += arrayText;
   text += ",\"lifetime\":" + std::to_string(time * static_cast<int64_t>(timeUnit));

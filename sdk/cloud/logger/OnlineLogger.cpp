@@ -228,8 +228,13 @@ void OnlineLogger::OnLog(const std::string& message, const std::string& stackTra
   StoreWhenDue();
 }
 
+std::chrono::milliseconds OnlineLogger::StoreInterval() const {
+  constexpr size_t bytesPerSecond = 256 * 1024;
+  return std::chrono::milliseconds(1000 * std::max<size_t>(1, cachedLogs.size() / bytesPerSecond));
+}
+
 void OnlineLogger::StoreWhenDue() {
-  if (std::chrono::steady_clock::now() - _lastStore >= std::chrono::seconds(1)) return StoreSession();
+  if (std::chrono::steady_clock::now() - _lastStore >= StoreInterval()) return StoreSession();
   if (_storeQueued) return;
   _storeQueued = true;
   MainThreadExecutor::ExecuteInUpdate([] {
@@ -244,15 +249,14 @@ void OnlineLogger::StoreSession() {
   _storing = true;
   _dirty = false;
   _lastStore = std::chrono::steady_clock::now();
-  std::string text;
-  text.reserve(cachedLogs.size() + 64);
-  text += "[{\"keepSession\":";
-  text += keepLogsSession ? "true" : "false";
-  text += ",\"sessionId\":\"\",\"logs\":[";
-  text += cachedLogs;
-  text += "]}]";
+  _recordText.clear();
+  _recordText += "[{\"keepSession\":";
+  _recordText += keepLogsSession ? "true" : "false";
+  _recordText += ",\"sessionId\":\"\",\"logs\":[";
+  _recordText += cachedLogs;
+  _recordText += "]}]";
   try {
-    DataCache::CacheJSONText(SessionKey(sessionTimeStamp), text, -1, TIME_UNIT::Milliseconds, false);
+    DataCache::CacheJSONText(SessionKey(sessionTimeStamp), _recordText, -1, TIME_UNIT::Milliseconds, false);
   } catch (...) {
     _storing = false;
     throw;

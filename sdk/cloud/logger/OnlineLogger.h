@@ -21,7 +21,11 @@ namespace sdk {
 //
 // The record is rewritten at once for an error line, at focus loss and at
 // quit, and otherwise at most once a second, so a run that logs a lot does
-// not rewrite its whole session per line. Lines logged on other threads reach
+// not rewrite its whole session per line. A write costs in step with the
+// session's size, so the interval between plain writes grows with it too
+// (one second per 256 KiB of entries): a long session costs the main thread
+// about what a short one does, and a killed run loses at most that interval
+// of plain lines (errors, focus loss and quit are written at once). Lines logged on other threads reach
 // the logger on the main thread through the main-thread executor, before the
 // data cache or the data save is touched.
 //
@@ -62,6 +66,9 @@ class OnlineLogger {
   size_t cachedLogsCount = 0;
   bool keepLogsSession = false;
 
+  // The least time between two writes for plain lines: a second per 256 KiB of entries, at least one.
+  std::chrono::milliseconds StoreInterval() const;
+
   // Uploads started at this start that have not settled yet.
   int PendingUploads() const { return _pendingUploads; }
 
@@ -84,7 +91,8 @@ class OnlineLogger {
   // Stores now when due, else once the second since the last store is up.
   void StoreWhenDue();
 
-  std::string _entryTail;  // the members every entry shares, as JSON text
+  std::string _entryTail;   // the members every entry shares, as JSON text
+  std::string _recordText;  // reused for every write: a long session is megabytes
   int _logListener = 0;
   int _focusListener = 0;
   int _quitListener = 0;
