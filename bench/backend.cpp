@@ -257,7 +257,7 @@ void BM_OnlineLoggerSecond(benchmark::State& state) {
     cpu += ThreadCpuSeconds() - start;
   }
   state.counters["main_cpu_us_per_game_second"] = cpu * 1e6 / static_cast<double>(state.iterations());
-  sdk::Singleton<sdk::OnlineLogger>::ResetForTests();
+  sdk::Singleton<sdk::OnlineLogger>::Destroy();
   unsetenv("FOOTBALL_LOG_COLLECTOR");
 }
 BENCHMARK(BM_OnlineLoggerSecond)

@@ -15,6 +15,7 @@
 #include "sdk/analytics/SharedDataVersionSaver.h"
 #include "sdk/analytics/VantorerChecker.h"
 #include "sdk/cloud/logger/OnlineLogger.h"
+#include "sdk/services/Singleton.h"
 
 GameSession::GameSession(const GameOptions& options) {
   engine::Console::Instance();  // its log keeps the lines from launch on
@@ -46,6 +47,7 @@ GameSession::GameSession(const GameOptions& options) {
 GameSession::~GameSession() {
   engine::Application::NotifyFocus(false);
   engine::Application::Quit();
+  sdk::Singleton<sdk::OnlineLogger>::Destroy();  // it listens to the engine: gone before it
   _engine.reset();
   engine::PreferenceStore::Close();
 }

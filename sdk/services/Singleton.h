@@ -19,8 +19,9 @@ class Singleton {
     }
     return *_instance;
   }
-  // Destroys the instance now (a test ending before the engine and store it uses).
-  static void ResetForTests() { _instance.reset(); }
+  // Destroys the instance now: one that listens to the engine goes before
+  // the engine does, not among the statics at exit.
+  static void Destroy() { _instance.reset(); }
 
  private:
   static inline std::unique_ptr<T> _instance;

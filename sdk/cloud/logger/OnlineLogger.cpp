@@ -209,8 +209,7 @@ std::string OnlineLogger::RoundTripDate(std::chrono::system_clock::time_point wh
 
 void OnlineLogger::OnLog(const std::string& message, const std::string& stackTrace, engine::LogLevel level,
                          std::chrono::system_clock::time_point when) {
-  bool urgent = level == engine::LogLevel::Error;
-  if (urgent) keepLogsSession = true;
+  if (level == engine::LogLevel::Error) keepLogsSession = _urgent = true;
   if (cachedLogsCount++ > 0) cachedLogs += ',';
   cachedLogs += "{\"log\":";
   cachedLogs += Quoted(message);
@@ -223,9 +222,19 @@ void OnlineLogger::OnLog(const std::string& message, const std::string& stackTra
   cachedLogs += Quoted(stackTrace);
   cachedLogs += ",\"env\":\"prod\"}";
   _dirty = true;
-  if (_storing) return;  // a line logged while storing goes out with the next store
-  if (urgent) return StoreSession();
-  StoreWhenDue();
+  // Never written from inside the log call: the line may come from the
+  // preference store itself, logging under its own lock.
+  QueueStore();
+}
+
+void OnlineLogger::QueueStore() {
+  if (_storeQueued) return;
+  _storeQueued = true;
+  MainThreadExecutor::ExecuteInUpdate([] {
+    if (!_current) return;
+    _current->_storeQueued = false;
+    _current->StoreWhenDue();
+  });
 }
 
 std::chrono::milliseconds OnlineLogger::StoreInterval() const {
@@ -234,20 +243,13 @@ std::chrono::milliseconds OnlineLogger::StoreInterval() const {
 }
 
 void OnlineLogger::StoreWhenDue() {
-  if (std::chrono::steady_clock::now() - _lastStore >= StoreInterval()) return StoreSession();
-  if (_storeQueued) return;
-  _storeQueued = true;
-  MainThreadExecutor::ExecuteInUpdate([] {
-    if (!_current) return;
-    _current->_storeQueued = false;
-    if (_current->_dirty) _current->StoreWhenDue();
-  });
+  if (!_dirty) return;
+  if (_urgent || std::chrono::steady_clock::now() - _lastStore >= StoreInterval()) return StoreSession();
+  QueueStore();
 }
 
 void OnlineLogger::StoreSession() {
-  if (_storing) return;
-  _storing = true;
-  _dirty = false;
+  _dirty = _urgent = false;
   _lastStore = std::chrono::steady_clock::now();
   _recordText.clear();
   _recordText += "[{\"keepSession\":";
@@ -255,13 +257,7 @@ void OnlineLogger::StoreSession() {
   _recordText += ",\"sessionId\":\"\",\"logs\":[";
   _recordText += cachedLogs;
   _recordText += "]}]";
-  try {
-    DataCache::CacheJSONText(SessionKey(sessionTimeStamp), _recordText, -1, TIME_UNIT::Milliseconds, false);
-  } catch (...) {
-    _storing = false;
-    throw;
-  }
-  _storing = false;
+  DataCache::CacheJSONText(SessionKey(sessionTimeStamp), _recordText, -1, TIME_UNIT::Milliseconds, false);
 }
 
 }  // namespace sdk

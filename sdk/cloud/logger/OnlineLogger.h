@@ -19,8 +19,9 @@ namespace sdk {
 //     {"keepSession": bool, "sessionId": "", "logs": [entry, ...]}
 //   id store: the data save's "OnlineLogger_IdStore", session ids oldest first.
 //
-// The record is rewritten at once for an error line, at focus loss and at
-// quit, and otherwise at most once a second, so a run that logs a lot does
+// The record is rewritten in the frame update right after an error line
+// (never inside the log call, which may come from the store itself), at
+// focus loss and at quit, and otherwise at most once a second, so a run that logs a lot does
 // not rewrite its whole session per line. A write costs in step with the
 // session's size, so the interval between plain writes grows with it too
 // (one second per 256 KiB of entries): a long session costs the main thread
@@ -88,7 +89,9 @@ class OnlineLogger {
 
   void OnLog(const std::string& message, const std::string& stackTrace, engine::LogLevel level,
              std::chrono::system_clock::time_point when);
-  // Stores now when due, else once the second since the last store is up.
+  // A write check in the next frame update, once.
+  void QueueStore();
+  // Writes now after an error line or once the interval is up, else checks again next frame.
   void StoreWhenDue();
 
   std::string _entryTail;   // the members every entry shares, as JSON text
@@ -96,9 +99,9 @@ class OnlineLogger {
   int _logListener = 0;
   int _focusListener = 0;
   int _quitListener = 0;
-  bool _storing = false;
   bool _storeQueued = false;
-  bool _dirty = false;
+  bool _dirty = false;   // lines not written yet
+  bool _urgent = false;  // among them an error line
   int _pendingUploads = 0;
   std::chrono::steady_clock::time_point _lastStore;
 

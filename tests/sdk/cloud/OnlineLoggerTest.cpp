@@ -1,6 +1,7 @@
 #include "sdk/cloud/logger/OnlineLogger.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -30,7 +31,7 @@ class OnlineLoggerTest : public CloudTest {
   }
   ~OnlineLoggerTest() override {
     // Gone before the engine and the store it writes to.
-    sdk::Singleton<OnlineLogger>::ResetForTests();
+    sdk::Singleton<OnlineLogger>::Destroy();
     unsetenv("FOOTBALL_LOG_COLLECTOR");
     engine::Application::platform().installMode = engine::BuildInstallMode();
   }
@@ -39,7 +40,7 @@ class OnlineLoggerTest : public CloudTest {
   // process, the data folder stays.
   void NextRun() {
     engine::Application::NotifyFocus(false);
-    sdk::Singleton<OnlineLogger>::ResetForTests();
+    sdk::Singleton<OnlineLogger>::Destroy();
     Restart();
     DataSave::ResetForTests();
     OnlineLogger::InstantiateOnGameStart();
@@ -110,11 +111,28 @@ TEST_F(OnlineLoggerTest, EntriesCarryTheLineAndTheDeviceAndAreStoredWhenDue) {
   EXPECT_TRUE(std::regex_match(first["date"].AsString(), std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{7}Z)")))
       << first["date"].AsString();
 
-  engine::Debug::LogError("it broke");  // stored at once, and the session is kept
+  engine::Debug::LogError("it broke");  // written in the next frame update, and the session is kept
+  Step(1);
   session = Session(logger->sessionTimeStamp);
   EXPECT_TRUE(session["keepSession"].AsBool());
   EXPECT_EQ(session["logs"].Count(), 4u);
   EXPECT_EQ(session["logs"][3]["logType"].AsString(), "error");
+}
+
+TEST_F(OnlineLoggerTest, AStoreErrorLoggedUnderTheStoresLockIsWrittenLater) {
+  OnlineLogger::InstantiateOnGameStart();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(engine::PreferenceStore::FilePath(dataFolder.path()).c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);  // holds the write lock
+  engine::PreferenceStore::SetInt("a", 1);
+  engine::PreferenceStore::Flush();  // fails and logs an error while it holds the store's lock
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  ASSERT_EQ(CountLog(engine::LogLevel::Error, "flush failed"), 1);
+  Step(1);
+  JsonNode session = Session(OnlineLogger::Current()->sessionTimeStamp);
+  EXPECT_TRUE(session["keepSession"].AsBool());
+  EXPECT_NE(session["logs"][0]["log"].AsString().find("flush failed"), std::string::npos);
 }
 
 TEST(OnlineLoggerDate, RoundTripFormHasSevenFractionalDigits) {
