@@ -26,7 +26,7 @@ std::string RunGame(const tools::TestBackend& collector, const std::string& mode
                 const std::filesystem::path& log) {
   std::string output;
   int status = testing_support::RunLogged("FOOTBALL_LOG_COLLECTOR='" + collector.url() + "' '" FOOTBALL_GAME
-                                          "' --headless --matches 1 --install-mode " + mode + " --data-dir '" +
+                                          "' --headless --matches 1 --log-level log --install-mode " + mode + " --data-dir '" +
                                               data.string() + "'",
                                           log, output);
   EXPECT_EQ(WEXITSTATUS(status), 0) << output;
