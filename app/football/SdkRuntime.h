@@ -8,7 +8,7 @@ class Scene;
 
 // The studio SDK in the running game, in the order the game starts:
 //   1. RegisterStartHooks, before the engine boots: before the scene loads, the
-//      staff-build warning (when enforced); after it and before the first
+//      online logger (staff installs) and the staff-build warning (when enforced); after it and before the first
 //      frame, the shared-data version saver (after the data cache's own step,
 //      which every boot runs: the game's saves need it).
 //   2. StartServices, once the scene is loaded: the main-thread executor's
