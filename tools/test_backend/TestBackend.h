@@ -29,18 +29,22 @@ struct BackendAnswer {
     Http,     // `status` with `body` as it is (text/plain)
     Garbage,  // 200 with `body` as it is (application/json, whatever it holds)
     Drop,     // the connection closes before the answer is complete
+    File,     // `status` with `body` as `contentType` and, when set, the header "ETag" = `etag`;
+              // a request whose "If-None-Match" is that etag gets 304 with no body
   };
   Kind kind = Kind::Success;
   platform::JsonNode data;
   std::vector<std::pair<int, std::string>> errors;
   int status = 200;  // "http" answers default to 500
   std::string body;
+  std::string contentType = "application/octet-stream";  // "file" answers
+  std::string etag;                                      // "file" answers
   int delayMilliseconds = 0;  // waited before answering, whatever the kind
 
   // The table form of one route:
-  //   {"kind": "success" | "errors" | "http" | "garbage" | "drop",
+  //   {"kind": "success" | "errors" | "http" | "garbage" | "drop" | "file",
   //    "data": {...}, "errors": [{"code": 601, "message": "m"}],
-  //    "status": 500, "body": "...", "delayMs": 3000}
+  //    "status": 500, "body": "...", "contentType": "image/png", "etag": "\"v1\"", "delayMs": 3000}
   // An unknown kind is std::invalid_argument.
   static BackendAnswer FromJSON(const platform::JsonNode& json);
 };
@@ -55,14 +59,18 @@ struct RecordedFile {
 // One request as the backend received it.
 struct RecordedRequest {
   std::string method;
-  std::string path;  // without the query
+  std::string path;    // without the query, percent-decoded
+  std::string target;  // the request line's target as sent
   std::string query;
   std::string contentType;
+  std::vector<std::pair<std::string, std::string>> headers;
   std::vector<std::pair<std::string, std::string>> fields;  // URL-encoded: body order; multipart: by name
   std::optional<RecordedFile> file;                         // the first part with a file name
 
   // The value of the first field named `name`, or absent.
   std::optional<std::string> Field(const std::string& name) const;
+  // The value of the first header of that name (any case), or absent.
+  std::optional<std::string> Header(const std::string& name) const;
 };
 
 // A loopback stand-in for the studio's backend: answers the form POSTs (and
@@ -90,6 +98,13 @@ class TestBackend {
 
   void SetRoute(const std::string& path, BackendAnswer answer);
   void SetRoutes(const platform::JsonNode& routes);
+
+  // Plain successes, in the table form, for the routes the studio's backend
+  // serves under `base` (a call's prefix, "/vantor.football"): the custom
+  // user data routes, the member login and profile, the publisher accounts
+  // (for the application `appSlug`) and the log collector's upload. Tests
+  // set the ones whose answers matter on top.
+  static platform::JsonNode StudioRoutes(const std::string& base, const std::string& appSlug);
 
   std::vector<RecordedRequest> Requests() const;
   size_t RequestCount() const;
