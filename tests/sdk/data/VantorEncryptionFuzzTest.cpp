@@ -74,7 +74,10 @@ TEST_F(VantorEncryptionFuzzTest, MutatedEncryptions) {
     }
     Feed(text);
   }
-  EXPECT_LT(_accepted, 30) << "a garbled text passes the padding check about one time in 256";
+  // About 23 of the 1500 pass (sd 3.5; the salt and IV differ per run): a garbled text passes the padding
+  // check about one time in 256, and a text a mutation left as it was passes too. Without the check
+  // hundreds would.
+  EXPECT_LT(_accepted, 60) << "the padding check lets garbled texts through";
 }
 
 }  // namespace
