@@ -74,9 +74,8 @@ TEST_F(VantorEncryptionFuzzTest, MutatedEncryptions) {
     }
     Feed(text);
   }
-  // About 23 of the 1500 pass (sd 3.5; the salt and IV differ per run): a garbled text passes the padding
-  // check about one time in 256, and a text a mutation left as it was passes too. Without the check
-  // hundreds would.
+  // About 23 of the 1500 pass (sd 3.5; the salt and IV differ per run): texts a mutation left as they were,
+  // and garbled ones that meet the padding check by chance, about one time in 256.
   EXPECT_LT(_accepted, 60) << "the padding check lets garbled texts through";
 }
 
