@@ -249,7 +249,9 @@ TEST_F(PubSubTest, EmulatorGetsPlainPublishesWithoutTokenWithinTheServiceLimits)
   heavy.parameters[std::string(300, 'k')] = std::string("dropped");
   heavy.parameters["long"] = accented;
   PubSubWrapper::SendEvents(batch, false, std::nullopt);
-  ASSERT_TRUE(StepUntil([&] { return emulator->Messages().size() == 1002; }));
+  // The sink keeps a publish's messages before it records the request itself.
+  ASSERT_TRUE(StepUntil(
+      [&] { return emulator->Messages().size() == 1002 && emulator->Requests("user_event").size() >= 2; }));
 
   auto publishes = emulator->Requests("user_event");
   ASSERT_EQ(publishes.size(), 2u) << "1,000 messages at most per request";
