@@ -104,11 +104,13 @@ TEST_F(CheatsTest, UnlockAllPlayersUnlocksTheLightUnitUntilTheNextLaunch) {
 TEST_F(CheatsTest, ResetDataReloadsTheGameOnTheSameSavedProgress) {
   Save({.coins = 30, .league = 1, .match = 4, .units = engine::Vector3{2, 1, 0}});
   Boot();
-  game::GameManager* before = game::GameManager::Instance();
+  // A new scene may reuse the old root's address, so an object of the old
+  // scene marks it instead.
+  scene().CreateGameObject("Old scene");
   Run("Data/Reset Data");
   Step(2);
   ASSERT_NE(game::GameManager::Instance(), nullptr);
-  EXPECT_NE(game::GameManager::Instance(), before) << "a new scene";
+  EXPECT_EQ(scene().Find("Old scene"), nullptr) << "a new scene";
   EXPECT_EQ(coins(), 30);
   EXPECT_EQ(spawner()._currentLeague, 1);
   EXPECT_EQ(spawner()._currentMatch, 4);
