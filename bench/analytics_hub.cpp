@@ -113,12 +113,20 @@ void FrameWithEventsWaitingForAProvider(benchmark::State& state) {
     sdk::AnalyticsCenter hub;
     hub.Init();
     for (int64_t i = 0; i < state.range(0); ++i) hub.SendGamePlayEvent("Level_Complete", 1, FiveParameters());
-    engine::HeadlessRunner(engine).Run(2);
+    // Past the hub's own first check, so that everything waits on the provider alone.
+    now += sdk::AnalyticsCenter::INITIALIZATION_POLL_SECONDS;
+    engine::HeadlessRunner(engine).Run(1);
     for (auto _ : state) {
       now += sdk::AnalyticsCenter::PROVIDER_POLL_SECONDS;
       engine::HeadlessRunner(engine).Run(1);
     }
-    if (hub.WaitingCount() != static_cast<size_t>(state.range(0))) state.SkipWithError("the events stopped waiting");
+    // The events and the hub's own staff property.
+    if (hub.WaitingCount() != static_cast<size_t>(state.range(0)) + 1) state.SkipWithError("the waits were lost");
+    // The frames drive the polls: once the provider is ready, the next due check lets everything go.
+    CountingProvider<1>::ready = true;
+    now += sdk::AnalyticsCenter::PROVIDER_POLL_SECONDS;
+    engine::HeadlessRunner(engine).Run(1);
+    if (hub.WaitingCount() != 0) state.SkipWithError("the frame did not poll");
   }
   sdk::ReadinessPoller::SetClock(nullptr);
   CountingProvider<1>::ready = true;
