@@ -73,10 +73,11 @@ class StartupTest : public testing::Test {
                                             _dir.path() / "game.log", output);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  fs::path Data() const { return _dir.path() / "data"; }
+  fs::path Data() const { return _dir.path() / _dataName; }
   std::string DataFlag() const { return " --data-dir '" + Data().string() + "'"; }
 
   testing_support::TempDir _dir;
+  std::string _dataName = "data";
 };
 
 TEST_F(StartupTest, HelpListsTheExitCodesAndABadFlagIsExitTwo) {
@@ -126,6 +127,7 @@ TEST_F(StartupTest, AMissingResourceStopsTheStartBeforeTheStoreIsTouched) {
 }
 
 TEST_F(StartupTest, AFolderThatCannotBeWrittenLoadsItsValuesForTheRun) {
+  _dataName = "data ?mode=rw#%41";  // read through a file URI: none of it may change what is opened
   // Root writes anywhere: it runs the game as nobody.
   std::string as;
   if (geteuid() == 0) {

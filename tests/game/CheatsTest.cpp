@@ -104,13 +104,12 @@ TEST_F(CheatsTest, UnlockAllPlayersUnlocksTheLightUnitUntilTheNextLaunch) {
 TEST_F(CheatsTest, ResetDataReloadsTheGameOnTheSameSavedProgress) {
   Save({.coins = 30, .league = 1, .match = 4, .units = engine::Vector3{2, 1, 0}});
   Boot();
-  // A new scene may reuse the old root's address, so an object of the old
-  // scene marks it instead.
-  scene().CreateGameObject("Old scene");
+  // A handle, not an address: the new root may be made where the old one was.
+  engine::Ref<engine::GameObject> before = &game::GameManager::Instance()->gameObject();
   Run("Data/Reset Data");
   Step(2);
   ASSERT_NE(game::GameManager::Instance(), nullptr);
-  EXPECT_EQ(scene().Find("Old scene"), nullptr) << "a new scene";
+  EXPECT_FALSE(before) << "a new scene";
   EXPECT_EQ(coins(), 30);
   EXPECT_EQ(spawner()._currentLeague, 1);
   EXPECT_EQ(spawner()._currentMatch, 4);
