@@ -29,6 +29,16 @@ engine::InstallMode InstallModeNamed(const std::string& name) {
   throw std::invalid_argument("--install-mode takes store, debug, adhoc, enterprise or editor, not \"" + name + "\"");
 }
 
+engine::LogLevel LogLevelNamed(const std::string& name) {
+  using engine::LogLevel;
+  const std::pair<const char*, LogLevel> levels[] = {
+      {"error", LogLevel::Error}, {"warning", LogLevel::Warning}, {"log", LogLevel::Log}};
+  for (const auto& [levelName, level] : levels) {
+    if (name == levelName) return level;
+  }
+  throw std::invalid_argument("--log-level takes error, warning or log, not \"" + name + "\"");
+}
+
 }  // namespace
 
 GameOptions GameOptions::Parse(const std::vector<std::string>& args) {
@@ -75,6 +85,8 @@ GameOptions GameOptions::Parse(const std::vector<std::string>& args) {
       options.consoleCommands.push_back(value());
     } else if (flag == "--install-mode") {
       options.installMode = InstallModeNamed(value());
+    } else if (flag == "--log-level") {
+      options.logLevel = LogLevelNamed(value());
     } else if (flag == "--help" || flag == "-h") {
       options.help = true;
     } else {
@@ -93,7 +105,7 @@ GameOptions GameOptions::Parse(const std::vector<std::string>& args) {
 const char* GameOptions::Usage() {
   return "usage: football [--headless] [--matches N] [--seed S] [--data-dir DIR] [--resources DIR]\n"
          "                [--autoplay] [--window WxH] [--screenshot FILE (--frames N | --at-result)]\n"
-         "                [--frame-times] [--install-mode MODE] [--console PATH]...\n"
+         "                [--frame-times] [--install-mode MODE] [--console PATH]... [--log-level LEVEL]\n"
          "\n"
          "  --headless        play with no window: the autoplay bot plays N matches and each is printed\n"
          "  --matches N       matches to play headless (default 10)\n"
@@ -111,6 +123,8 @@ const char* GameOptions::Usage() {
          "                    editor installs are staff installs\n"
          "  --console PATH    run the developer console's command PATH (\"Cheats/UnlimitedCoins\"), one a\n"
          "                    frame from the second frame on; repeatable; staff installs only\n"
+         "  --log-level LEVEL the engine log lines shown on stderr: error, warning (errors and warnings,\n"
+         "                    the default) or log (everything)\n"
          "\n"
          "Without a display, run with --headless. Ctrl+Q, closing the window, SIGINT or SIGTERM save and quit.\n"
          "\n"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/core/Debug.h"
 
 // The football executable's command line.
 struct GameOptions {
@@ -24,6 +25,8 @@ struct GameOptions {
   bool frameTimes = false;
   engine::InstallMode installMode = engine::BuildInstallMode();
   std::vector<std::string> consoleCommands;  // name paths, in the order given
+  engine::LogLevel logLevel = engine::LogLevel::Warning;  // the lowest level shown on stderr
+  bool withSdk = true;  // benchmarks compare the game without the SDK's start hooks and services
   bool help = false;
 
   // Throws std::invalid_argument naming the bad flag or value.

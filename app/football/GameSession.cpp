@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "ConsoleScript.h"
+#include "SdkRuntime.h"
 #include "engine/console/Console.h"
 #include "engine/core/Application.h"
 #include "engine/core/LoadError.h"
@@ -12,8 +13,6 @@
 #include "engine/ui/Button.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameTypes.h"
-#include "sdk/analytics/SharedDataVersionSaver.h"
-#include "sdk/analytics/VantorerChecker.h"
 
 GameSession::GameSession(const GameOptions& options) {
   engine::Console::Instance();  // its log keeps the lines from launch on
@@ -25,8 +24,7 @@ GameSession::GameSession(const GameOptions& options) {
   engine::PreferenceStore::Open(options.dataDir.empty() ? engine::PreferenceStore::DefaultFolder()
                                                         : options.dataDir);
   engine::Random::InitState(options.seed);
-  sdk::VantorerChecker::AddStartHook();
-  sdk::SharedDataVersionSaver::AddStartHook();
+  if (options.withSdk) SdkRuntime::RegisterStartHooks();
   _engine = std::make_unique<engine::Engine>();
   _engine->Boot(game::LoadGameScene);
   _root = game::GameManager::Instance();
@@ -34,6 +32,7 @@ GameSession::GameSession(const GameOptions& options) {
     throw engine::LoadError((engine::Resources::root() / game::GameScenePath).string(), "$.objects",
                             "an object with a Football.GameManager component");
   }
+  if (options.withSdk) SdkRuntime::StartServices(_engine->scene());
   if (!options.consoleCommands.empty()) {
     engine::GameObject& script = _engine->scene().CreateGameObject("ConsoleScript");
     _engine->scene().DontDestroyOnLoad(script);
