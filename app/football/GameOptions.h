@@ -8,6 +8,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
+#include "engine/core/SystemLanguage.h"
 
 // The football executable's command line.
 struct GameOptions {
@@ -24,6 +25,7 @@ struct GameOptions {
   bool atResult = false;
   bool frameTimes = false;
   engine::InstallMode installMode = engine::BuildInstallMode();
+  std::optional<engine::SystemLanguage> language;  // none: the desktop's own
   std::vector<std::string> consoleCommands;  // name paths, in the order given
   engine::LogLevel logLevel = engine::LogLevel::Warning;  // the lowest level shown on stderr
   bool withSdk = true;  // benchmarks compare the game without the SDK's start hooks and services

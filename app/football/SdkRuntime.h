@@ -15,6 +15,9 @@ class Scene;
 //      host, then the services manager on its
 //      own persistent object, which creates and starts the services of the
 //      shipped list (the advertising-id service, then the analytics hub).
+//   3. FinishPublishing, when the game quits (after its one focus loss, which
+//      hands analytics' pending batch to the HTTP queue): the executor pumped
+//      until that queue is empty or QuitSeconds have passed.
 // The game never waits for the services. Main thread only.
 class SdkRuntime {
  public:
@@ -23,4 +26,6 @@ class SdkRuntime {
   // Once per process; every later boot runs them.
   static void RegisterStartHooks();
   static void StartServices(engine::Scene& scene);
+  static constexpr double QuitSeconds = 2.0;
+  static void FinishPublishing();
 };
