@@ -11,9 +11,11 @@
 #include "AnalyticsTestProviders.h"
 #include "engine/core/GameObject.h"
 #include "platform/thirdparty/facebook/FacebookDesktop.h"
+#include "sdk/analytics/AdjustAnalyticsConfig.h"
 #include "sdk/analytics/AdjustProvider.h"
 #include "sdk/analytics/AnalyticsCenter.h"
 #include "sdk/analytics/AnalyticsProviderConfig.h"
+#include "sdk/analytics/QuantiflowClient.h"
 #include "sdk/analytics/ReadinessPoller.h"
 #include "sdk/services/MainThreadExecutor.h"
 #include "support/EngineTest.h"
@@ -72,14 +74,15 @@ class ProviderAdaptersTest : public testing_support::EngineTest {
 };
 
 TEST_F(ProviderAdaptersTest, InitStartsEachSdkTheWayItsAdapterSays) {
-  AdjustProvider::SetUserIdSource([] { return std::optional<std::string>("u-1"); });
+  QuantiflowClient::RetrieveCommonDataStore();  // the own client's install identity exists
+  const std::string userId = QuantiflowClient::GetUserId().value() + "|";
   Start();
 
   EXPECT_EQ(CallNames(sdk.Calls("adjust")),
             (std::vector<std::string>{"AddComponent", "AddSessionCallbackParameter", "Start"}));
   EXPECT_EQ(sdk.Calls("adjust", "AddComponent").at(0)["args"], (Json{{"object", "Adjust"}, {"startManually", true}}));
   EXPECT_EQ(sdk.Calls("adjust", "AddSessionCallbackParameter").at(0)["args"],
-            (Json{{"key", "user_id_concat"}, {"value", "u-1|"}}));
+            (Json{{"key", "user_id_concat"}, {"value", userId}}));
   EXPECT_EQ(sdk.Calls("adjust", "Start").at(0)["args"],
             (Json{{"appToken", "app-token"},
                   {"environment", "production"},
@@ -88,7 +91,7 @@ TEST_F(ProviderAdaptersTest, InitStartsEachSdkTheWayItsAdapterSays) {
                   {"sendInBackground", true},
                   {"eventBufferingEnabled", true},
                   {"launchDeferredDeeplink", true}}));
-  EXPECT_EQ(CountLog(engine::LogLevel::Log, "[Adjust] Set User Id to: u-1|"), 1);
+  EXPECT_EQ(CountLog(engine::LogLevel::Log, "[Adjust] Set User Id to: " + userId), 1);
   EXPECT_EQ(CallNames(sdk.Calls("gameanalytics")), (std::vector<std::string>{"AddComponents", "Initialize"}));
   EXPECT_EQ(CallNames(sdk.Calls("facebook")), (std::vector<std::string>{"Init", "ActivateApp"}));
   for (const char* object : {"Adjust", "GameAnalytics"}) {
@@ -99,9 +102,8 @@ TEST_F(ProviderAdaptersTest, InitStartsEachSdkTheWayItsAdapterSays) {
   for (const char* name : {"Adjust", "Facebook", "GameAnalytics"}) EXPECT_TRUE(hub.GetProviders().at(name)->IsReady());
 
   // Without the own client's user id the text is the separator alone.
-  hub.Reset();
-  AdjustProvider::SetUserIdSource(nullptr);
-  hub.Init();
+  QuantiflowClient::ResetForTests();
+  AdjustProvider().Init(std::make_shared<AdjustAnalyticsConfig>());
   EXPECT_EQ(sdk.Calls("adjust", "AddSessionCallbackParameter").at(1)["args"]["value"], "|");
 }
 
