@@ -1,7 +1,9 @@
 // Backend client: a RequestHandler.Post round trip against a bare libcurl
 // POST of the same form to the same loopback backend, and how many GETs the
 // engine's request facility carries at once. Frames are stepped back to back
-// (no pacing), so a round trip costs the frames it needs and no more.
+// (no pacing), so a round trip costs the frames it needs and no more. Also:
+// a DataLoader answer from a valid cache, and the online logger's
+// main-thread time per second of game at 10 lines a frame.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -12,15 +14,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
 #include "engine/net/Network.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "sdk/cloud/DataLoader.h"
 #include "sdk/cloud/RequestHandler.h"
 #include "sdk/cloud/WebRequest.h"
 #include "sdk/cloud/WorkspaceSettings.h"
+#include "sdk/cloud/logger/OnlineLogger.h"
 #include "sdk/data/DataCache.h"
+#include "sdk/services/Singleton.h"
 #include "tools/test_backend/TestBackend.h"
 
 namespace {
@@ -66,24 +72,39 @@ struct BackendWorld {
 
 const char* kForm = R"({"key":"progress","value":"{\"coins\":120,\"league\":2}","slot":3})";
 
+// Main-thread CPU of one frame with nothing in flight (seconds).
+double IdleFrameCpu(engine::Engine& engine) {
+  constexpr int frames = 2000;
+  double start = ThreadCpuSeconds();
+  for (int i = 0; i < frames; ++i) engine.Step(1.0f / 60);
+  return (ThreadCpuSeconds() - start) / frames;
+}
+
+// main_cpu_us_per_call counts every frame stepped while the call is in
+// flight; request_cpu_us_per_call takes the idle frames' own cost out of it
+// (their number depends on how fast the server answers, not on the call).
 void BM_RequestHandlerPost(benchmark::State& state) {
   BackendWorld world;
+  const double idleFrame = IdleFrameCpu(world.engine);
   platform::JsonNode parameters = platform::JsonNode::Parse(kForm);
   int64_t frames = 0;
   double cpu = 0;
   for (auto _ : state) {
+    // One clock pair per call: the thread CPU clock is a system call, too dear to read per frame here.
+    double start = ThreadCpuSeconds();
     auto call = sdk::RequestHandler::Post("/user/data/save", parameters, true);
     while (call.IsPending()) {
-      double start = ThreadCpuSeconds();
       world.engine.Step(1.0f / 60);
-      cpu += ThreadCpuSeconds() - start;
       ++frames;
     }
+    cpu += ThreadCpuSeconds() - start;
     if (!call.IsResolved()) state.SkipWithError("the call failed");
   }
   double calls = static_cast<double>(state.iterations());
   state.counters["frames_per_call"] = static_cast<double>(frames) / calls;
   state.counters["main_cpu_us_per_call"] = cpu * 1e6 / calls;
+  state.counters["idle_frame_cpu_us"] = idleFrame * 1e6;
+  state.counters["request_cpu_us_per_call"] = (cpu - idleFrame * static_cast<double>(frames)) * 1e6 / calls;
 }
 BENCHMARK(BM_RequestHandlerPost)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -162,6 +183,90 @@ void BM_ConcurrentGets(benchmark::State& state) {
   state.counters["frames_per_batch"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ConcurrentGets)->Arg(10)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A small record, as the loader's callers keep them.
+class Entry : public platform::JsonRecord {
+ public:
+  std::string id;
+  int value = 0;
+  platform::JsonNode ToJSON() const override {
+    platform::JsonNode json = platform::JsonNode::Object();
+    json.Set("id", id);
+    json.Set("value", value);
+    return json;
+  }
+
+ protected:
+  void Load(const platform::JsonNode& json, const std::string&) override {
+    id = json["id"].AsString();
+    value = json["value"].AsInt();
+  }
+};
+
+// A list of 20 records answered from a valid cached copy: no call is made.
+void BM_DataLoaderValidCache(benchmark::State& state) {
+  BackendWorld world;
+  platform::JsonNode items = platform::JsonNode::Array();
+  for (int i = 0; i < 20; ++i) items.Add(platform::JsonNode::Parse(R"({"id":"e)" + std::to_string(i) + R"(","value":1})"));
+  sdk::DataCache::CacheJSONArray("ENTRIES", items, 1, sdk::TIME_UNIT::Hours, false);
+  sdk::DataLoadRequest request{.route = "/public/entries", .dataKey = "entries", .cacheKey = "ENTRIES"};
+  for (auto _ : state) {
+    auto list = sdk::DataLoader::GetList<Entry>(request);
+    if (list.IsPending()) state.SkipWithError("no cached answer");
+    benchmark::DoNotOptimize(list);
+  }
+  if (world.backend.RequestCount() != 0) state.SkipWithError("a call was made");
+}
+BENCHMARK(BM_DataLoaderValidCache)->Unit(benchmark::kMicrosecond);
+
+// One second of game (60 frames, stepped back to back) with 10 engine log
+// lines a frame on a staff install, the session holding `range(0)` lines at
+// the start of the second, with the session's one write of that second. The
+// same second without the logger is the baseline.
+void BM_OnlineLoggerSecond(benchmark::State& state) {
+  BackendWorld world;
+  const bool withLogger = state.range(1) != 0;
+  engine::Application::platform().installMode = engine::InstallMode::DeveloperBuild;
+  setenv("FOOTBALL_LOG_COLLECTOR", world.backend.url().c_str(), 1);
+  if (withLogger) sdk::OnlineLogger::InstantiateOnGameStart();
+  sdk::OnlineLogger* logger = sdk::OnlineLogger::Current();
+  for (int64_t i = 0; i < state.range(0); ++i) engine::Debug::Log("[Match] the session's earlier line number " + std::to_string(i));
+  std::string earlier = logger ? logger->cachedLogs : std::string();
+  size_t earlierCount = logger ? logger->cachedLogsCount : 0;
+  double cpu = 0;
+  std::chrono::milliseconds sinceStore{0};
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (logger) {
+      logger->cachedLogs = earlier;
+      logger->cachedLogsCount = earlierCount;
+    }
+    state.ResumeTiming();
+    double start = ThreadCpuSeconds();
+    for (int frame = 0; frame < 60; ++frame) {
+      for (int line = 0; line < 10; ++line) engine::Debug::Log("[Match] unit 3 kicked the ball at 12.5, 4.25");
+      world.engine.Step(1.0f / 60);
+    }
+    // Frames here run faster than real time: the logger's own interval
+    // between writes is applied on game time instead (a second an iteration).
+    sinceStore += std::chrono::seconds(1);
+    if (logger && sinceStore >= logger->StoreInterval()) {
+      logger->StoreSession();
+      sinceStore = std::chrono::milliseconds(0);
+    }
+    cpu += ThreadCpuSeconds() - start;
+  }
+  state.counters["main_cpu_us_per_game_second"] = cpu * 1e6 / static_cast<double>(state.iterations());
+  sdk::Singleton<sdk::OnlineLogger>::Destroy();
+  unsetenv("FOOTBALL_LOG_COLLECTOR");
+}
+BENCHMARK(BM_OnlineLoggerSecond)
+    ->ArgNames({"session_lines", "logger"})
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 }  // namespace
 

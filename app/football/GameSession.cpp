@@ -14,6 +14,8 @@
 #include "engine/ui/Button.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameTypes.h"
+#include "sdk/cloud/logger/OnlineLogger.h"
+#include "sdk/services/Singleton.h"
 
 GameSession::GameSession(const GameOptions& options) : _withSdk(options.withSdk) {
   engine::Console::Instance();  // its log keeps the lines from launch on
@@ -47,6 +49,7 @@ GameSession::~GameSession() {
   engine::Application::NotifyFocus(false);
   if (_withSdk) SdkRuntime::FinishPublishing();
   engine::Application::Quit();
+  sdk::Singleton<sdk::OnlineLogger>::Destroy();  // it listens to the engine: gone before it
   _engine.reset();
   engine::PreferenceStore::Close();
 }

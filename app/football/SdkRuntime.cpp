@@ -12,10 +12,12 @@
 #include "sdk/analytics/HttpClientManager.h"
 #include "sdk/analytics/SharedDataVersionSaver.h"
 #include "sdk/analytics/VantorerChecker.h"
+#include "sdk/cloud/logger/OnlineLogger.h"
 #include "sdk/services/MainThreadExecutor.h"
 #include "sdk/services/ServicesManager.h"
 
 void SdkRuntime::RegisterStartHooks() {
+  sdk::OnlineLogger::AddStartHook();  // first, so the other start-up lines reach it
   sdk::VantorerChecker::AddStartHook();
   sdk::SharedDataVersionSaver::AddStartHook();
 }

@@ -7,14 +7,15 @@ class Scene;
 }
 
 // The studio SDK in the running game, in the order the game starts:
-//   1. RegisterStartHooks, before the engine boots: before the scene loads, the
-//      staff-build warning (when enforced); after it and before the first
-//      frame, the shared-data version saver (after the data cache's own step,
-//      which every boot runs: the game's saves need it).
+//   1. RegisterStartHooks, before the engine boots: before the scene loads,
+//      the online logger (staff installs) and the staff-build warning (when
+//      enforced); after it and before the first frame, the shared-data
+//      version saver (after the data cache's own step, which every boot runs:
+//      the game's saves need it).
 //   2. StartServices, once the scene is loaded: the main-thread executor's
-//      host, then the services manager on its
-//      own persistent object, which creates and starts the services of the
-//      shipped list (the advertising-id service, then the analytics hub).
+//      host, then the services manager on its own persistent object, which
+//      creates and starts the services of the shipped list (the advertising-id
+//      service, then the analytics hub).
 //   3. FinishPublishing, when the game quits (after its one focus loss, which
 //      hands analytics' pending batch to the HTTP queue): the executor pumped
 //      until that queue is empty or QuitSeconds have passed.

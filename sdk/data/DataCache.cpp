@@ -49,6 +49,16 @@ bool IsInitiliazed = false;
 
 std::string KeysToRemoveText() { return _keysToRemove ? _keysToRemove->ToString() : "[]"; }  // under _recordsLock
 
+// Lists the key for the logout removal; the list's new text when it changed,
+// else "". Under _recordsLock.
+std::string ListForLogout(const std::string& key) {
+  if (!_keysToRemove) return {};
+  const auto& keys = _keysToRemove->elements();
+  if (std::any_of(keys.begin(), keys.end(), [&](const platform::JsonNode& k) { return k.AsString() == key; })) return {};
+  _keysToRemove->Add(key);
+  return KeysToRemoveText();
+}
+
 }  // namespace
 
 void DataCache::ResetForTests() {
@@ -404,19 +414,32 @@ void DataCache::CacheJSONArray(std::string_view key, const JsonNode& array, int6
       auto it = _cacheData.find(key);
       if (it == _cacheData.end() || !it->second) return;  // removed before the write came due
       stored = it->second;
-      if (!keepOnLogout && _keysToRemove) {
-        const auto& keys = _keysToRemove->elements();
-        bool listed = std::any_of(keys.begin(), keys.end(), [&](const JsonNode& k) { return k.AsString() == key; });
-        if (!listed) {
-          _keysToRemove->Add(key);
-          keysText = KeysToRemoveText();
-        }
-      }
+      if (!keepOnLogout) keysText = ListForLogout(key);
     }
     // The records' ToJSON is the caller's code: it runs outside the lock.
     StoreData(key, stored->ToString(), environment);
     if (!keysText.empty()) StoreData(KEY_FOR_KEYS, keysText, environment);
   });
+}
+
+void DataCache::CacheJSONText(std::string_view key, std::string_view arrayText, int64_t time, TIME_UNIT timeUnit,
+                              bool keepOnLogout, std::optional<ENVIRONMENT> environment) {
+  CheckIfInitialized();
+  std::string keysText;
+  {
+    std::lock_guard guard(_recordsLock);
+    _cacheData.erase(std::string(key));  // later reads parse the stored text
+    if (!keepOnLogout) keysText = ListForLogout(std::string(key));
+  }
+  // Reused: a record written this way is often megabytes (main thread only).
+  static std::string text;
+  text.clear();
+  text += "{\"data\":";
+  text += arrayText;
+  text += ",\"lifetime\":" + std::to_string(time * static_cast<int64_t>(timeUnit));
+  text += ",\"date\":" + std::to_string(GetTimeStamp()) + "}";
+  StoreData(key, text, environment);
+  if (!keysText.empty()) StoreData(KEY_FOR_KEYS, keysText, environment);
 }
 
 void DataCache::CacheJSONObject(std::string_view key, const JsonNode& object, int64_t time, TIME_UNIT timeUnit,

@@ -198,6 +198,12 @@ class DataCache {
 
   static void CacheJSONArray(std::string_view key, const JsonNode& array, int64_t time, TIME_UNIT timeUnit,
                              bool keepOnLogout, std::optional<ENVIRONMENT> environment = std::nullopt);
+  // A record whose payload is JSON text already (an array's text, not
+  // checked): stored as it is, so a large record that keeps growing is not
+  // copied and rebuilt as a tree at every write. Reads parse the stored text.
+  // Main thread only.
+  static void CacheJSONText(std::string_view key, std::string_view arrayText, int64_t time, TIME_UNIT timeUnit,
+                            bool keepOnLogout, std::optional<ENVIRONMENT> environment = std::nullopt);
   // Stored as [object].
   static void CacheJSONObject(std::string_view key, const JsonNode& object, int64_t time, TIME_UNIT timeUnit,
                               bool keepOnLogout, std::optional<ENVIRONMENT> environment = std::nullopt);

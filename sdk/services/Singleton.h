@@ -19,6 +19,9 @@ class Singleton {
     }
     return *_instance;
   }
+  // Destroys the instance now: one that listens to the engine goes before
+  // the engine does, not among the statics at exit.
+  static void Destroy() { _instance.reset(); }
 
  private:
   static inline std::unique_ptr<T> _instance;

@@ -149,6 +149,21 @@ void TestBackend::SetRoutes(const JsonNode& routes) {
   for (const auto& [path, answer] : routes.members()) SetRoute(path, BackendAnswer::FromJSON(answer));
 }
 
+JsonNode TestBackend::StudioRoutes(const std::string& base, const std::string& appSlug) {
+  JsonNode routes = JsonNode::Object();
+  JsonNode success = JsonNode::Parse(R"({"kind":"success"})");
+  for (const std::string& path : {base + "/custom_user_data/send", base + "/custom_user_data/get",
+                                  base + "/public/member/login", std::string("/api/admin/member/get"),
+                                  std::string("/vantor/org-admin/smurves/get/all"),
+                                  "/vantor." + appSlug + "/app-admin/app_version/get/smurf",
+                                  "/vantor." + appSlug + "/app-admin/app_version/set/smurf",
+                                  "/vantor." + appSlug + "/app-admin/app_version/choose/smurf",
+                                  std::string("/api/public/logs/save")}) {
+    routes.Set(path, success);
+  }
+  return routes;
+}
+
 std::vector<RecordedRequest> TestBackend::Requests() const {
   std::lock_guard guard(_lock);
   return _requests;
@@ -173,6 +188,7 @@ void TestBackend::Answer(const httplib::Request& request, httplib::Response& res
   RecordedRequest record;
   record.method = request.method;
   record.path = request.path;
+  record.target = request.target;
   size_t mark = request.target.find('?');
   if (mark != std::string::npos) record.query = request.target.substr(mark + 1);
   record.contentType = request.get_header_value("Content-Type");

@@ -58,7 +58,8 @@ struct RecordedFile {
 // One request as the backend received it.
 struct RecordedRequest {
   std::string method;
-  std::string path;  // without the query
+  std::string path;    // without the query, percent-decoded
+  std::string target;  // the request line's target as sent
   std::string query;
   std::string contentType;
   std::vector<std::pair<std::string, std::string>> headers;
@@ -91,6 +92,13 @@ class TestBackend {
 
   void SetRoute(const std::string& path, BackendAnswer answer);
   void SetRoutes(const platform::JsonNode& routes);
+
+  // Plain successes, in the table form, for the routes the studio's backend
+  // serves under `base` (a call's prefix, "/vantor.football"): the custom
+  // user data routes, the member login and profile, the publisher accounts
+  // (for the application `appSlug`) and the log collector's upload. Tests
+  // set the ones whose answers matter on top.
+  static platform::JsonNode StudioRoutes(const std::string& base, const std::string& appSlug);
 
   std::vector<RecordedRequest> Requests() const;
   size_t RequestCount() const;
