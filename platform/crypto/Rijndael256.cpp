@@ -189,7 +189,7 @@ std::vector<uint8_t> Rijndael256::DecryptCbc(const Block& iv, std::span<const ui
     bad |= inPadding & static_cast<unsigned>(out[out.size() - 1 - i] != count);
   }
   if (bad) throw CryptoError("the padding of the cipher text is wrong");
-  out.resize(out.size() - count);
+  out.erase(out.end() - count, out.end());
   return out;
 }
 

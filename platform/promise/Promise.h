@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -26,6 +27,18 @@ struct PromiseResult<Promise<U>> : std::true_type {
   using Value = U;
 };
 }  // namespace detail
+
+// What a failure says, for log lines: its what(), or "unknown failure" for
+// anything not derived from std::exception.
+inline std::string FailureText(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown failure";
+  }
+}
 
 // A value (or, for Promise<void>, just completion) or a failure delivered
 // later. A Promise is a shared handle: copies refer to the same outcome.

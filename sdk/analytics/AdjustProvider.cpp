@@ -9,16 +9,14 @@
 #include "platform/thirdparty/adjust/Adjust.h"
 #include "sdk/analytics/AdjustAnalyticsConfig.h"
 #include "sdk/analytics/DeviceIdentifierManager.h"
+#include "sdk/analytics/QuantiflowClient.h"
 #include "sdk/console/TextForm.h"
 
 namespace sdk {
 namespace {
 
 // The stand-in SDK's state goes back to launch with the adapter's.
-const bool g_resetRegistered = engine::StaticState::AddResetForTests([] {
-  AdjustProvider::SetUserIdSource(nullptr);
-  platform::Adjust::Reset();
-});
+const bool g_resetRegistered = engine::StaticState::AddResetForTests(&platform::Adjust::Reset);
 
 }  // namespace
 
@@ -53,7 +51,7 @@ void AdjustProvider::Init(std::shared_ptr<AnalyticsConfigTemplate> config) {
   adjustConfig.eventBufferingEnabled = true;
   adjustConfig.launchDeferredDeeplink = true;
 
-  std::string userId = (_userIdSource ? _userIdSource().value_or("") : std::string()) + "|";
+  std::string userId = QuantiflowClient::GetUserId().value_or("") + "|";
   if (DeviceIdentifierManager::CanUseDeviceIdentifier()) {
     const std::string deviceId = DeviceIdentifierManager::GetDeviceIdentifier().value_or("");
     if (deviceId.empty()) engine::Debug::LogError("Vantor device Id not found.");

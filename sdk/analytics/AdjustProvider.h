@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-#include <optional>
 #include <string>
 
 #include "sdk/analytics/IAnalyticsProvider.h"
@@ -13,13 +11,11 @@ namespace sdk {
 // enabled, which it does once started by Init.
 class AdjustProvider : public IAnalyticsProvider {
  public:
-  // Gives the own analytics client's user id, absent before it has one.
-  using UserIdSource = std::function<std::optional<std::string>()>;
-
   bool IsReady() const override;
   std::string Name() const override { return "Adjust"; }
   // Starts the SDK with the configuration's Android app token and the
-  // session parameter "user_id_concat" = user id + "|".
+  // session parameter "user_id_concat" = the own analytics client's user id
+  // (empty before it has one) + "|".
   void Init(std::shared_ptr<AnalyticsConfigTemplate> config) override;
   void SendTransaction(const std::string& productId, const std::string& currencyCode, int32_t quantity,
                        double unitPrice, const std::string& transactionId, const std::string& receipt,
@@ -27,13 +23,7 @@ class AdjustProvider : public IAnalyticsProvider {
   void SendEvent(const std::string& /*key*/, float /*value*/, AnalyticsParameters /*parameters*/) override {}
   void SetUserConsent(bool /*consent*/) override {}
 
-  // The own analytics client plugs in its user id here; null: none.
-  static void SetUserIdSource(UserIdSource source) { _userIdSource = std::move(source); }
-
   static void Register();
-
- private:
-  static inline UserIdSource _userIdSource;
 };
 
 }  // namespace sdk

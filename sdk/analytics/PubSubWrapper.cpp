@@ -11,6 +11,7 @@
 #include "platform/crypto/Base64.h"
 #include "platform/crypto/CryptoError.h"
 #include "platform/http/HttpClient.h"
+#include "platform/promise/Promise.h"
 #include "sdk/analytics/AccessTokenResponse.h"
 #include "sdk/analytics/HttpClientManager.h"
 #include "sdk/analytics/UtcClock.h"
@@ -20,16 +21,6 @@ namespace sdk {
 namespace {
 
 const bool g_resetRegistered = engine::StaticState::AddResetForTests(&PubSubWrapper::ResetForTests);
-
-std::string What(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
 
 std::span<const uint8_t> Bytes(const std::string& text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
@@ -206,7 +197,7 @@ platform::Promise<void> PubSubWrapper::GetAccessToken() {
         if (!weak.lock()) return;
         _isReady = false;
         _isInitializing = false;
-        engine::Debug::LogError("GetAccessToken failed : " + What(error));
+        engine::Debug::LogError("GetAccessToken failed : " + platform::FailureText(error));
       });
 }
 
@@ -394,7 +385,7 @@ void PubSubWrapper::PushMessage(std::string dataString, std::string urlEndpoint,
         if (!weak.lock()) return;
         _isReady = false;
         _isInitializing = false;
-        engine::Debug::LogError("PushMessage failed : " + What(error));
+        engine::Debug::LogError("PushMessage failed : " + platform::FailureText(error));
       });
 }
 

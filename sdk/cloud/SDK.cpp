@@ -16,16 +16,6 @@ using platform::Promise;
 
 const bool g_resetRegistered = engine::StaticState::AddResetForTests(&SDK::ResetForTests);
 
-std::string MessageOf(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown failure";
-  }
-}
-
 }  // namespace
 
 void SDK::ResetForTests() {
@@ -44,7 +34,7 @@ Promise<LoginResponse> SDK::Init(bool autoCreateAccount, bool isAdmin, bool isSD
   Promise<LoginResponse> start;
   _initPromise = start;
   start.Catch([](const std::exception_ptr& error) {
-    ShellLog::LogError(MessageOf(error));
+    ShellLog::LogError(platform::FailureText(error));
     hasFailed = true;
   });
   try {
@@ -62,7 +52,7 @@ Promise<LoginResponse> SDK::Init(bool autoCreateAccount, bool isAdmin, bool isSD
   flush.Then([start](bool) mutable { start.Resolve(LoginResponse::ValidResponse()); });
   flush.Catch([start](const std::exception_ptr& error) mutable {
     ShellLog::Log("Failed to flush the requests queue");
-    ShellLog::LogError(MessageOf(error));
+    ShellLog::LogError(platform::FailureText(error));
     start.Resolve(LoginResponse::ValidResponse());
   });
   return start;
@@ -71,14 +61,14 @@ Promise<LoginResponse> SDK::Init(bool autoCreateAccount, bool isAdmin, bool isSD
 Promise<bool> SDK::InitServices() {
   Init(true, false, false).Catch([](const std::exception_ptr& error) {
     ShellLog::Log("Failed to init the SDK with account creation");
-    ShellLog::LogError(MessageOf(error));
+    ShellLog::LogError(platform::FailureText(error));
   });
   Promise<LoginResponse> withoutAccount;
   Promise<LoginResponse> started = Init(false, false, false);
   started.Then([withoutAccount](const LoginResponse& response) mutable { withoutAccount.Resolve(response); });
   started.Catch([withoutAccount](const std::exception_ptr& error) mutable {
     ShellLog::Log("Failed to init the SDK without account creation");
-    ShellLog::LogError(MessageOf(error));
+    ShellLog::LogError(platform::FailureText(error));
     withoutAccount.Resolve(LoginResponse::InvalidResponse());
   });
   return withoutAccount.Then([](const LoginResponse&) {

@@ -34,7 +34,8 @@ class AnalyticsPathTest : public testing::Test {
   ~AnalyticsPathTest() override { unsetenv("PUBSUB_EMULATOR_HOST"); }
 
   std::vector<std::string> Args(int matches) const {
-    return {"--headless", "--matches", std::to_string(matches), "--data-dir", data.path().string()};
+    return {"--headless", "--install-mode", "store", "--matches", std::to_string(matches), "--data-dir",
+            data.path().string()};
   }
   // Runs the game to its end; its exit code.
   int Run(int matches) {
@@ -143,7 +144,7 @@ TEST(AnalyticsKeyFileTest, TheSignedFlowDeliversTheSameMessages) {
   std::string output;
   int status = testing_support::RunLogged("env FOOTBALL_RESOURCES='" + (dir.path() / "resources").string() +
                                               "' FOOTBALL_PUBSUB_SETTINGS='" + (dir.path() / "pubsub.json").string() +
-                                              "' '" FOOTBALL_GAME "' --headless --matches 3 --data-dir '" +
+                                              "' '" FOOTBALL_GAME "' --headless --install-mode store --matches 3 --data-dir '" +
                                               (dir.path() / "data").string() + "'",
                                           dir.path() / "game.log", output);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;

@@ -41,6 +41,7 @@ TEST(CampaignPlayThroughTest, TheBotWinsTheFirstLeagueAndTheNewLeagueSurvivesARe
   testing_support::TempDir data;
   GameOptions options;
   options.headless = true;
+  options.installMode = engine::InstallMode::Store;
   options.dataDir = data.path();
   {
     GameSession session(options);

@@ -58,6 +58,7 @@ class GameTextsTest : public testing::Test {
   void SetUp() override {
     engine::Screen::SetResolution(540, 960);
     GameOptions options;
+    options.installMode = engine::InstallMode::Store;
     options.dataDir = _dir.path();
     _session = std::make_unique<GameSession>(options);
     // The staff banner, as the staff check shows it.

@@ -16,6 +16,7 @@ TEST(HeadlessGameTest, TheNextRunStartsWhereTheLastLeftOff) {
   testing_support::TempDir data;
   GameOptions options;
   options.headless = true;
+  options.installMode = engine::InstallMode::Store;
   options.matches = 1;
   options.dataDir = data.path();
 

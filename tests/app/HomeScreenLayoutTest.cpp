@@ -102,6 +102,7 @@ class HomeScreenLayoutTest : public testing::TestWithParam<Shape> {
   std::vector<Shown> LayOut(std::vector<std::pair<std::string, engine::Rect>>& covers) {
     engine::Screen::SetResolution(GetParam().width, GetParam().height);
     GameOptions options;
+    options.installMode = engine::InstallMode::Store;
     options.dataDir = _dir.path() / "model";
     GameSession session(options);
     for (int i = 0; i < 3; ++i) session.engine().Step(1 / 60.0f, 1 / 60.0f);
@@ -152,7 +153,7 @@ TEST_P(HomeScreenLayoutTest, TheWindowShowsThePitchWhereTheModelPutsIt) {
   const int w = GetParam().width, h = GetParam().height;
   std::filesystem::path shot = _dir.path() / "home.png";
   std::string size = std::to_string(w) + "x" + std::to_string(h), output;
-  ASSERT_EQ(testing_support::RunLogged("xvfb-run -a -s '-screen 0 " + size + "x24' '" FOOTBALL_GAME "' --window " +
+  ASSERT_EQ(testing_support::RunLogged("xvfb-run -a -s '-screen 0 " + size + "x24' '" FOOTBALL_GAME "' --install-mode store --window " +
                                            size + " --frames 30 --screenshot '" + shot.string() + "' --data-dir '" +
                                            (_dir.path() / "window").string() + "'",
                                        _dir.path() / "game.log", output),

@@ -29,7 +29,7 @@ const std::string kGame;
 #endif
 
 std::vector<std::string> Endless(const std::filesystem::path& data, int seed) {
-  return {"--headless", "--matches", "100000", "--seed", std::to_string(seed), "--data-dir", data.string()};
+  return {"--headless", "--install-mode", "store", "--matches", "100000", "--seed", std::to_string(seed), "--data-dir", data.string()};
 }
 
 // Where a run stands: 0-based league * 10 + match; the next-league state,

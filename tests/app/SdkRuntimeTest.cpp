@@ -25,6 +25,7 @@ namespace {
 GameOptions Options(const testing_support::TempDir& data, bool withSdk) {
   GameOptions options;
   options.headless = true;
+  options.installMode = engine::InstallMode::Store;
   options.dataDir = data.path();
   options.withSdk = withSdk;
   return options;

@@ -59,6 +59,7 @@ TEST_F(StartupErrorTest, ASceneWithoutTheGameRootIsALoadError) {
   });
   GameOptions options;
   options.headless = true;
+  options.installMode = engine::InstallMode::Store;
   options.matches = 1;
   options.resources = resources();
   options.dataDir = dir.path() / "data";
@@ -80,7 +81,7 @@ TEST_F(StartupErrorTest, ExitCodesTellABadFileFromABadCommandLine) {
       if (component["type"] == "Engine.Rigidbody") component["fields"]["mass"] = -1;
     });
   });
-  const std::string game = std::string("'") + FOOTBALL_GAME + "' --headless --matches 1 --data-dir '" +
+  const std::string game = std::string("'") + FOOTBALL_GAME + "' --headless --install-mode store --matches 1 --data-dir '" +
                            (dir.path() / "data").string() + "'";
   std::string output;
   EXPECT_EQ(testing_support::RunLogged(game + " --resources '" + resources().string() + "'", dir.path() / "a.log",

@@ -72,7 +72,7 @@ class StartupTest : public testing::Test {
   // Runs the game with no display reachable; its exit code, output in `output`.
   // `as` may run it as another user.
   int Run(const std::string& args, std::string& output, const std::string& as = "") {
-    int status = testing_support::RunLogged(as + "env -u DISPLAY -u WAYLAND_DISPLAY '" FOOTBALL_GAME "' " + args,
+    int status = testing_support::RunLogged(as + "env -u DISPLAY -u WAYLAND_DISPLAY '" FOOTBALL_GAME "' --install-mode store " + args,
                                             _dir.path() / "game.log", output);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }

@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
 #include "platform/json/Json.h"
+#include "platform/promise/Promise.h"
 #include "sdk/analytics/VantorerChecker.h"
 #include "sdk/cloud/DataSave.h"
 #include "sdk/cloud/WebRequest.h"
@@ -36,16 +37,6 @@ const char* LogTypeName(engine::LogLevel level) {
       break;
   }
   return "log";
-}
-
-std::string MessageOf(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown failure";
-  }
 }
 
 }  // namespace
@@ -182,7 +173,7 @@ void OnlineLogger::Upload(int64_t id, const JsonNode& logs) {
       })
       .Catch([id, url, request](const std::exception_ptr& error) {
         engine::Debug::LogWarning("[Online Logger] Failed to send log with id " + std::to_string(id) + " to " + url +
-                                  " : " + MessageOf(error));
+                                  " : " + platform::FailureText(error));
         if (_current) {
           for (const auto& listener : _current->LogsSent) listener(request, false);
         }

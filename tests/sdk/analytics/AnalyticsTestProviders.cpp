@@ -1,5 +1,7 @@
 #include "AnalyticsTestProviders.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/TypeRegistry.h"
 #include "sdk/analytics/AnalyticsProviderConfig.h"
 #include "sdk/analytics/AnalyticsTypes.h"
@@ -63,6 +65,16 @@ void UseTestProvidersOnly() {
                                                        "test providers");
   config->SetupConfiguration();
   sdk::AnalyticsProviderConfig::SetInstance(config);
+}
+
+sdk::ServicesManager& StartServices(engine::Scene& scene, const std::vector<std::string>& services) {
+  sdk::ServicesManager::Register();
+  auto settings = std::make_shared<sdk::ServicesManagerSettings>();
+  settings->registeredServices = services;
+  settings->servicesAssemblyNames = services;
+  auto manager = std::make_unique<sdk::ServicesManager>();
+  manager->SetSettings(settings);
+  return static_cast<sdk::ServicesManager&>(scene.CreateGameObject("Services").AddComponent(std::move(manager)));
 }
 
 RecordingProvider& Provider(sdk::AnalyticsCenter& hub, const std::string& name) {

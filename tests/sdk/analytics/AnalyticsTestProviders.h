@@ -7,6 +7,11 @@
 #include "sdk/analytics/AnalyticsCenter.h"
 #include "sdk/analytics/AnalyticsConfigTemplate.h"
 #include "sdk/analytics/IAnalyticsProvider.h"
+#include "sdk/services/ServicesManager.h"
+
+namespace engine {
+class Scene;
+}
 
 namespace analytics_testing {
 
@@ -96,6 +101,10 @@ void RegisterTestProviders();
 // The shipped configuration with the outside providers taken off the
 // gameplay list, so that only the test providers receive events.
 void UseTestProvidersOnly();
+
+// A services manager on a new object of `scene` whose settings list
+// `services` by their registered names; it starts them at once.
+sdk::ServicesManager& StartServices(engine::Scene& scene, const std::vector<std::string>& services);
 
 // The hub's providers of the test classes.
 RecordingProvider& Provider(sdk::AnalyticsCenter& hub, const std::string& name);

@@ -1,12 +1,16 @@
 // Thousands of random and mutated texts through Decrypt: it must never crash,
 // hang or trip a sanitizer, and every failure must be one logged error,
-// thrown on. Seeded, so a failing case can be found again.
+// thrown on. Seeded and mutating the fixed texts of the vectors file, so a
+// run is the same every time and a failing case can be found again.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/crypto/CryptoError.h"
+#include "platform/json/Json.h"
 #include "sdk/data/VantorEncryption.h"
 #include "support/EngineTest.h"
 
@@ -16,26 +20,32 @@ namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=";
 
+const platform::Json& SaveFormat() {
+  static const platform::Json format = platform::Json::parse(
+      std::ifstream(FOOTBALL_SOURCE_DIR "/tests/fixtures/crypto/rijndael256-vectors.json"))["save_format"];
+  return format;
+}
+
 class VantorEncryptionFuzzTest : public testing_support::EngineTest {
  protected:
   VantorEncryptionFuzzTest() { engine::Debug::SetStderrEnabled(false); }
   ~VantorEncryptionFuzzTest() override { engine::Debug::SetStderrEnabled(true); }
 
   // One text through Decrypt: a result logs nothing, a failure logs its message once.
-  void Feed(const std::string& text) {
+  bool Feed(const std::string& text) {
     const size_t before = log.size();
     try {
-      VantorEncryption::Decrypt(text);
+      VantorEncryption::Decrypt(text, SaveFormat()["pass_phrase"].get<std::string>());
       EXPECT_EQ(log.size(), before) << text;
-      ++_accepted;
+      return true;
     } catch (const platform::CryptoError& e) {
-      ASSERT_EQ(log.size(), before + 1) << text;
+      EXPECT_EQ(log.size(), before + 1) << text;
       EXPECT_EQ(log.back().message, std::string("[shell]: ") + e.what()) << text;
+      return false;
     }
   }
 
   std::mt19937 _random{20261224};
-  int _accepted = 0;
 };
 
 TEST_F(VantorEncryptionFuzzTest, RandomTexts) {
@@ -49,11 +59,13 @@ TEST_F(VantorEncryptionFuzzTest, RandomTexts) {
 }
 
 TEST_F(VantorEncryptionFuzzTest, MutatedEncryptions) {
-  const std::string samples[] = {VantorEncryption::Encrypt(""), VantorEncryption::Encrypt("{\"coins\":120}"),
-                                 VantorEncryption::Encrypt(std::string(70, 'x'))};
+  std::vector<std::string> samples;
+  for (const auto& v : SaveFormat()["vectors"]) samples.push_back(v["base64"]);
   std::uniform_int_distribution<int> kind(0, 4), byte(0, 255);
+  int changedButAccepted = 0;
   for (int i = 0; i < 1500; ++i) {
-    std::string text = samples[i % 3];
+    const std::string& sample = samples[static_cast<size_t>(i) % samples.size()];
+    std::string text = sample;
     std::uniform_int_distribution<size_t> at(0, text.size() - 1);
     switch (kind(_random)) {
       case 0:
@@ -72,11 +84,12 @@ TEST_F(VantorEncryptionFuzzTest, MutatedEncryptions) {
         text[at(_random)] = static_cast<char>(byte(_random));
         break;
     }
-    Feed(text);
+    if (Feed(text) && text != sample) ++changedButAccepted;
   }
-  // About 23 of the 1500 pass (sd 3.5; the salt and IV differ per run): texts a mutation left as they were,
-  // and garbled ones that meet the padding check by chance, about one time in 256.
-  EXPECT_LT(_accepted, 60) << "the padding check lets garbled texts through";
+  // CBC without authentication: a changed iv character changes the first
+  // block's text, which may still be UTF-8, and a garbled last block passes
+  // the padding check about one time in 256. Nothing more gets through.
+  EXPECT_LT(changedButAccepted, 40) << changedButAccepted;
 }
 
 }  // namespace
