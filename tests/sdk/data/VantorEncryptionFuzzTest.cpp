@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "platform/crypto/Base64.h"
 #include "platform/crypto/CryptoError.h"
 #include "sdk/data/VantorEncryption.h"
 #include "support/EngineTest.h"
@@ -15,6 +16,10 @@ using sdk::VantorEncryption;
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=";
+// With a given pass phrase, salt and iv the samples, and so the count of
+// accepted mutations, are the same on every run.
+constexpr char kPassPhrase[] = "fuzz-pass-phrase-of-32-chars-ok!";
+constexpr VantorEncryption::Entropy kSalt{1, 2, 3}, kIv{4, 5, 6};
 
 class VantorEncryptionFuzzTest : public testing_support::EngineTest {
  protected:
@@ -25,7 +30,7 @@ class VantorEncryptionFuzzTest : public testing_support::EngineTest {
   void Feed(const std::string& text) {
     const size_t before = log.size();
     try {
-      VantorEncryption::Decrypt(text);
+      VantorEncryption::Decrypt(text, kPassPhrase);
       EXPECT_EQ(log.size(), before) << text;
       ++_accepted;
     } catch (const platform::CryptoError& e) {
@@ -49,8 +54,9 @@ TEST_F(VantorEncryptionFuzzTest, RandomTexts) {
 }
 
 TEST_F(VantorEncryptionFuzzTest, MutatedEncryptions) {
-  const std::string samples[] = {VantorEncryption::Encrypt(""), VantorEncryption::Encrypt("{\"coins\":120}"),
-                                 VantorEncryption::Encrypt(std::string(70, 'x'))};
+  const std::string samples[] = {VantorEncryption::Encrypt("", kPassPhrase, kSalt, kIv),
+                                 VantorEncryption::Encrypt("{\"coins\":120}", kPassPhrase, kSalt, kIv),
+                                 VantorEncryption::Encrypt(std::string(70, 'x'), kPassPhrase, kSalt, kIv)};
   std::uniform_int_distribution<int> kind(0, 4), byte(0, 255);
   for (int i = 0; i < 1500; ++i) {
     std::string text = samples[i % 3];
@@ -72,6 +78,9 @@ TEST_F(VantorEncryptionFuzzTest, MutatedEncryptions) {
         text[at(_random)] = static_cast<char>(byte(_random));
         break;
     }
+    // A change of a character's unused trailing bits (or to the same character)
+    // leaves the sealed bytes as they were: not a garbled text.
+    if (platform::Base64::Decode(text) == platform::Base64::Decode(samples[i % 3])) continue;
     Feed(text);
   }
   EXPECT_LT(_accepted, 30) << "a garbled text passes the padding check about one time in 256";
