@@ -11,7 +11,6 @@
 #include "engine/input/PointerSource.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScreenRect.h"
-#include "engine/ui/Text.h"
 #include "game/units/PlayerBehaviour.h"
 
 using engine::Vector2;
@@ -47,11 +46,11 @@ void AutoplayBot::OnUpdate() {
   }
   if (ScreenShown("InGameScreen") && !ScreenShown("NewLeagueScreen")) return;  // watching the match
   if (ScreenShown("NewLeagueScreen")) {
-    if (auto* next = VisibleButton("NEXT LEAGUE")) Tap(*next);
+    if (auto* next = VisibleButton("NextLeagueButton")) Tap(*next);
   } else if (ScreenShown("WinScreen")) {
-    if (auto* next = VisibleButton("NEXT MATCH")) Tap(*next);
+    if (auto* next = VisibleButton("NextMatchButton")) Tap(*next);
   } else if (ScreenShown("LoseScreen")) {
-    if (auto* retry = VisibleButton("RETRY")) Tap(*retry);
+    if (auto* retry = VisibleButton("RetryButton")) Tap(*retry);
   } else if (ScreenShown("HomeScreen")) {
     PlanHome();
   }
@@ -60,8 +59,8 @@ void AutoplayBot::OnUpdate() {
 void AutoplayBot::PlanHome() {
   // Buy while something is affordable: a heavy unit now and then, else a normal one, the fast one once unlocked.
   std::vector<engine::Button*> affordable;
-  for (const char* label : {"Heavy 20", "Player 10", "Fast 15"}) {
-    engine::Button* buy = VisibleButton(label);
+  for (const char* name : {"BuyHeavyButton", "BuyNormalButton", "BuyLightButton"}) {
+    engine::Button* buy = VisibleButton(name);
     if (buy && buy->interactable()) affordable.push_back(buy);
   }
   if (!affordable.empty()) {
@@ -85,7 +84,7 @@ void AutoplayBot::PlanHome() {
     }
     return;
   }
-  if (auto* play = VisibleButton("PLAY")) {
+  if (auto* play = VisibleButton("StartButton")) {
     Tap(*play);
     _placedThisVisit = false;
   }
@@ -117,12 +116,9 @@ bool AutoplayBot::ScreenShown(const std::string& name) const {
   return screen && screen->activeInHierarchy();
 }
 
-engine::Button* AutoplayBot::VisibleButton(const std::string& label) const {
+engine::Button* AutoplayBot::VisibleButton(const std::string& name) const {
   for (engine::Button* button : gameObject().scene().FindObjectsOfType<engine::Button>()) {
-    for (engine::Transform* child : button->transform().children()) {
-      auto* text = child->gameObject().GetComponent<engine::Text>();
-      if (text && child->gameObject().activeInHierarchy() && text->text() == label) return button;
-    }
+    if (button->gameObject().name() == name) return button;
   }
   return nullptr;
 }

@@ -34,7 +34,8 @@ class AutoplayBot : public engine::Component {
   void Tap(const engine::Button& button);
   void Drag(const engine::Vector2& from, const engine::Vector2& to);
   void Wait(int frames);
-  engine::Button* VisibleButton(const std::string& label) const;
+  // The active button whose object has that name ("StartButton"): labels change with the language.
+  engine::Button* VisibleButton(const std::string& name) const;
   bool ScreenShown(const std::string& name) const;
 
   std::mt19937 _random;

@@ -10,16 +10,17 @@
 
 void ConsoleScript::Check(const std::vector<std::string>& commands) {
   if (commands.empty()) return;
+  // A store install is refused first, so it never lists the staff commands.
+  if (!sdk::VantorerChecker::IsVantorer("")) {
+    throw std::invalid_argument("--console: the developer console is for staff installs only, not a store install "
+                                "(see --install-mode)");
+  }
   game::RegisterGameTypes();  // declares the commands
   for (const std::string& name : commands) {
     if (engine::ConsoleCommands::Find(name)) continue;
     std::string known;
     for (const auto* entry : engine::ConsoleCommands::All()) known += "\n  " + entry->declaration.name;
     throw std::invalid_argument("--console: no command \"" + name + "\"; the commands are:" + known);
-  }
-  if (!sdk::VantorerChecker::IsVantorer("")) {
-    throw std::invalid_argument("--console: the developer console is for staff installs only, not a store install "
-                                "(see --install-mode)");
   }
 }
 

@@ -29,6 +29,16 @@ engine::InstallMode InstallModeNamed(const std::string& name) {
   throw std::invalid_argument("--install-mode takes store, debug, adhoc, enterprise or editor, not \"" + name + "\"");
 }
 
+engine::LogLevel LogLevelNamed(const std::string& name) {
+  using engine::LogLevel;
+  const std::pair<const char*, LogLevel> levels[] = {
+      {"error", LogLevel::Error}, {"warning", LogLevel::Warning}, {"log", LogLevel::Log}};
+  for (const auto& [levelName, level] : levels) {
+    if (name == levelName) return level;
+  }
+  throw std::invalid_argument("--log-level takes error, warning or log, not \"" + name + "\"");
+}
+
 }  // namespace
 
 GameOptions GameOptions::Parse(const std::vector<std::string>& args) {
@@ -75,6 +85,15 @@ GameOptions GameOptions::Parse(const std::vector<std::string>& args) {
       options.consoleCommands.push_back(value());
     } else if (flag == "--install-mode") {
       options.installMode = InstallModeNamed(value());
+    } else if (flag == "--log-level") {
+      options.logLevel = LogLevelNamed(value());
+    } else if (flag == "--lang") {
+      const std::string& code = value();
+      options.language = engine::LanguageOfLocale(code);
+      if (!options.language) {
+        throw std::invalid_argument("--lang takes a language as ll, ll_CC or ll_CC.charset (fr, pt_BR, de_DE.UTF-8), not \"" +
+                                    code + "\"");
+      }
     } else if (flag == "--help" || flag == "-h") {
       options.help = true;
     } else {
@@ -93,7 +112,8 @@ GameOptions GameOptions::Parse(const std::vector<std::string>& args) {
 const char* GameOptions::Usage() {
   return "usage: football [--headless] [--matches N] [--seed S] [--data-dir DIR] [--resources DIR]\n"
          "                [--autoplay] [--window WxH] [--screenshot FILE (--frames N | --at-result)]\n"
-         "                [--frame-times] [--install-mode MODE] [--console PATH]...\n"
+         "                [--frame-times] [--install-mode MODE] [--lang CODE] [--console PATH]...\n"
+         "                [--log-level LEVEL]\n"
          "\n"
          "  --headless        play with no window: the autoplay bot plays N matches and each is printed\n"
          "  --matches N       matches to play headless (default 10)\n"
@@ -109,8 +129,12 @@ const char* GameOptions::Usage() {
          "  --install-mode MODE  how the game was installed: store, debug, adhoc, enterprise or editor\n"
          "                    (default: store in an optimised build, else debug); debug, adhoc and\n"
          "                    editor installs are staff installs\n"
+         "  --lang CODE       the language of the screens, as a locale names it: fr, pt_BR, de_DE.UTF-8\n"
+         "                    (default: from LC_ALL, else LC_MESSAGES, else LANG; English when unknown)\n"
          "  --console PATH    run the developer console's command PATH (\"Cheats/UnlimitedCoins\"), one a\n"
          "                    frame from the second frame on; repeatable; staff installs only\n"
+         "  --log-level LEVEL the engine log lines shown on stderr: error, warning (errors and warnings,\n"
+         "                    the default) or log (everything)\n"
          "\n"
          "Without a display, run with --headless. Ctrl+Q, closing the window, SIGINT or SIGTERM save and quit.\n"
          "\n"

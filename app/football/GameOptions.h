@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/core/Debug.h"
+#include "engine/core/SystemLanguage.h"
 
 // The football executable's command line.
 struct GameOptions {
@@ -23,7 +25,10 @@ struct GameOptions {
   bool atResult = false;
   bool frameTimes = false;
   engine::InstallMode installMode = engine::BuildInstallMode();
+  std::optional<engine::SystemLanguage> language;  // none: the desktop's own
   std::vector<std::string> consoleCommands;  // name paths, in the order given
+  engine::LogLevel logLevel = engine::LogLevel::Warning;  // the lowest level shown on stderr
+  bool withSdk = true;  // benchmarks compare the game without the SDK's start hooks and services
   bool help = false;
 
   // Throws std::invalid_argument naming the bad flag or value.

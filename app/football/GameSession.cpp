@@ -3,30 +3,31 @@
 #include <stdexcept>
 
 #include "ConsoleScript.h"
+#include "SdkRuntime.h"
 #include "engine/console/Console.h"
 #include "engine/core/Application.h"
 #include "engine/core/LoadError.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
+#include "engine/net/AssetBundleCache.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameTypes.h"
-#include "sdk/analytics/SharedDataVersionSaver.h"
-#include "sdk/analytics/VantorerChecker.h"
 
-GameSession::GameSession(const GameOptions& options) {
+GameSession::GameSession(const GameOptions& options) : _withSdk(options.withSdk) {
   engine::Console::Instance();  // its log keeps the lines from launch on
   if (!options.resources.empty()) engine::Resources::SetRoot(options.resources);
   engine::Application::platform().installMode = options.installMode;
+  if (options.language) engine::Application::platform().systemLanguage = *options.language;
   ConsoleScript::Check(options.consoleCommands);  // a command-line error, before the store is touched
   // A broken install stops here, before the saved progress is opened.
   game::CheckGameResources();
-  engine::PreferenceStore::Open(options.dataDir.empty() ? engine::PreferenceStore::DefaultFolder()
-                                                        : options.dataDir);
+  std::filesystem::path dataDir = options.dataDir.empty() ? engine::PreferenceStore::DefaultFolder() : options.dataDir;
+  engine::PreferenceStore::Open(dataDir);
+  engine::AssetBundleCache::SetRoot(dataDir / "AssetBundles");
   engine::Random::InitState(options.seed);
-  sdk::VantorerChecker::AddStartHook();
-  sdk::SharedDataVersionSaver::AddStartHook();
+  if (_withSdk) SdkRuntime::RegisterStartHooks();
   _engine = std::make_unique<engine::Engine>();
   _engine->Boot(game::LoadGameScene);
   _root = game::GameManager::Instance();
@@ -34,6 +35,7 @@ GameSession::GameSession(const GameOptions& options) {
     throw engine::LoadError((engine::Resources::root() / game::GameScenePath).string(), "$.objects",
                             "an object with a Football.GameManager component");
   }
+  if (_withSdk) SdkRuntime::StartServices(_engine->scene());
   if (!options.consoleCommands.empty()) {
     engine::GameObject& script = _engine->scene().CreateGameObject("ConsoleScript");
     _engine->scene().DontDestroyOnLoad(script);
@@ -43,6 +45,7 @@ GameSession::GameSession(const GameOptions& options) {
 
 GameSession::~GameSession() {
   engine::Application::NotifyFocus(false);
+  if (_withSdk) SdkRuntime::FinishPublishing();
   engine::Application::Quit();
   _engine.reset();
   engine::PreferenceStore::Close();

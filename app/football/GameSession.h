@@ -11,7 +11,8 @@ class GameManager;
 
 // One run of the game: the resource folder, the saved progress opened on the
 // data folder, the seeded engine booted on the game's scene. Leaving it saves
-// and flushes as a phone app does when it goes to the background and quits.
+// and flushes as a phone app does when it goes to the background and quits,
+// and lets analytics publish what it still holds.
 // A scene without a game root is a LoadError.
 class GameSession {
  public:
@@ -28,6 +29,7 @@ class GameSession {
   void PressRestart() { Click("/UI/InGameScreen/RestartButton"); }
 
  private:
+  bool _withSdk;
   std::unique_ptr<engine::Engine> _engine;
   game::GameManager* _root = nullptr;
 };

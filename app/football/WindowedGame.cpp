@@ -94,9 +94,12 @@ int RunWindowed(const GameOptions& options, const std::function<void(int frame)>
   engine::WindowedRunner runner(session.engine(), window, renderer, ui);
   engine::UiPainter painter;
   FootballLook::RegisterSprites(painter);
+  // The open console hides the game, which goes on running undrawn.
+  runner.sceneCovered = [] { return engine::Console::Instance().coversScreen(); };
   runner.onDrawUi = [&scene, &ui, &painter] {
-    painter.Draw(scene, ui.largeFont());
-    engine::Console::Instance().Draw();
+    engine::Console& console = engine::Console::Instance();
+    if (!console.coversScreen()) painter.Draw(scene, ui.largeFont());
+    console.Draw();
   };
   bool capture = !options.screenshot.empty();
   if (capture) runner.SetFixedDelta(1.0f / 60.0f);

@@ -10,6 +10,7 @@
 #include "GameOptions.h"
 #include "HeadlessGame.h"
 #include "engine/core/Application.h"
+#include "engine/core/Debug.h"
 #include "engine/core/LoadError.h"
 
 #ifdef FOOTBALL_HAS_WINDOW
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     std::fputs(GameOptions::Usage(), stdout);
     return 0;
   }
+  engine::Debug::SetStderrLevel(options.logLevel);
   try {
     engine::Application::QuitOnSignals();
     return RunGame(options);

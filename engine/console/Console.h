@@ -38,6 +38,8 @@ class Console {
   bool entryPointActive() const { return _entryPointActive; }
 
   bool isOpen() const { return _open; }
+  // The open console's window fills the screen and hides the game.
+  bool coversScreen() const { return _entryPointActive && _open; }
   void Open();
   void Close();
   // The backquote key: opens or closes the console when the entry point is active.

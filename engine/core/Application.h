@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/SystemLanguage.h"
+
 namespace engine {
 
 enum class InstallMode { Unknown, Store, DeveloperBuild, Adhoc, Enterprise, Editor };
@@ -15,7 +17,7 @@ InstallMode BuildInstallMode();
 // Facts about the device and the build. Desktop values by default; tests and
 // the app's command line may set them.
 struct PlatformFacts {
-  std::string systemLanguage = "English";
+  SystemLanguage systemLanguage = DesktopSystemLanguage();  // the app's --lang overrides it
   std::string deviceUniqueIdentifier;  // filled from the machine id on first read when empty
   std::string deviceModel = "Desktop";
   std::string version = "0.1.0";

@@ -18,6 +18,7 @@ struct LogState {
   std::map<int, std::shared_ptr<Debug::Listener>> listeners;
   int nextId = 1;
   std::atomic<bool> stderrEnabled{true};
+  std::atomic<LogLevel> stderrLevel{LogLevel::Log};
 };
 
 LogState& State() {
@@ -59,7 +60,7 @@ void Debug::LogError(std::string_view message) { Write(LogLevel::Error, message)
 void Debug::Write(LogLevel level, std::string_view message) {
   LogState& state = State();
   std::string text(message);
-  if (state.stderrEnabled.load()) {
+  if (state.stderrEnabled.load() && level >= state.stderrLevel.load()) {
     std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), text.c_str());
   }
   std::vector<std::shared_ptr<Listener>> listeners;
@@ -87,5 +88,7 @@ void Debug::RemoveListener(int id) {
 }
 
 void Debug::SetStderrEnabled(bool enabled) { State().stderrEnabled = enabled; }
+
+void Debug::SetStderrLevel(LogLevel level) { State().stderrLevel = level; }
 
 }  // namespace engine

@@ -27,6 +27,8 @@ class Debug {
 
   // Tests that check log lines through a listener turn the stderr copy off.
   static void SetStderrEnabled(bool enabled);
+  // Lines below `level` stay off stderr (listeners still get them); Log by default.
+  static void SetStderrLevel(LogLevel level);
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "engine/core/Color32.h"
@@ -21,6 +22,8 @@ class Texture2D {
 
   int width() const { return _width; }
   int height() const { return _height; }
+  const std::string& name() const { return _name; }
+  void SetName(std::string name) { _name = std::move(name); }
   const std::vector<uint8_t>& pixels() const { return _pixels; }  // RGBA, row after row
 
   // std::out_of_range outside the texture.
@@ -36,6 +39,7 @@ class Texture2D {
  private:
   size_t Offset(int x, int y) const;
 
+  std::string _name;
   int _width;
   int _height;
   std::vector<uint8_t> _pixels;

@@ -1,5 +1,8 @@
 #include "engine/net/NetRequest.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "engine/net/Network.h"
 
 namespace engine {
@@ -66,11 +69,24 @@ bool NetRequest::isDone() {
   } else {
     _responseCode = _outcome->response.status;
     _text = std::move(_outcome->response.body);
+    _responseHeaders = std::move(_outcome->response.headers);
     _result = _responseCode >= 400 ? Result::ProtocolError : Result::Success;
     if (_result == Result::ProtocolError) _error = "HTTP error " + std::to_string(_responseCode);
   }
   _client.reset();
   return true;
+}
+
+std::optional<std::string> NetRequest::GetResponseHeader(std::string_view name) const {
+  auto same = [name](const std::string& other) {
+    return other.size() == name.size() && std::equal(other.begin(), other.end(), name.begin(), [](char a, char b) {
+             return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+  };
+  for (const auto& [header, value] : _responseHeaders) {
+    if (same(header)) return value;
+  }
+  return std::nullopt;
 }
 
 const char* NetRequest::ErrorText(platform::HttpError::Kind kind) {

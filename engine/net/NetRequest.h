@@ -6,6 +6,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/net/WebForm.h"
 #include "platform/http/HttpClient.h"
@@ -66,6 +69,8 @@ class NetRequest {
   const std::string& text() const { return _text; }
   const std::string& error() const { return _error; }
   const std::string& url() const { return _request.url; }
+  // The first answer header of that name (any case), without the name.
+  std::optional<std::string> GetResponseHeader(std::string_view name) const;
 
   // The error() text for a transport failure kind.
   static const char* ErrorText(platform::HttpError::Kind kind);
@@ -88,6 +93,7 @@ class NetRequest {
   Result _result = Result::InProgress;
   long _responseCode = 0;
   std::string _text;
+  std::vector<std::pair<std::string, std::string>> _responseHeaders;
   std::string _error;
 };
 

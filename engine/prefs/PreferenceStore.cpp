@@ -234,15 +234,35 @@ void ReadOnlyValues(const std::string& uri, Values& values) {
   }
 }
 
+// A file URI for `file`: every byte but letters, digits, "-._~" and "/" is
+// percent-encoded, so a "?", "#" or "%" in the data folder's name stays part
+// of the path instead of starting the URI's parameters.
+std::string FileUri(const fs::path& file) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (unsigned char c : file.string()) {
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                 c == '.' || c == '_' || c == '~' || c == '/';
+    if (plain) {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    }
+  }
+  return uri;
+}
+
 // The values of a store file that cannot be written (a read-only folder or
 // file): with its journal when that can be read, else as an immutable file,
 // which needs nothing beside it.
 void LoadReadOnly(const fs::path& file, Values& values) {
   try {
-    ReadOnlyValues("file:" + file.string() + "?mode=ro", values);
+    ReadOnlyValues(FileUri(file) + "?mode=ro", values);
   } catch (const StoreError&) {
     values.clear();
-    ReadOnlyValues("file:" + file.string() + "?immutable=1", values);
+    ReadOnlyValues(FileUri(file) + "?immutable=1", values);
   }
 }
 

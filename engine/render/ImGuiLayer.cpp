@@ -43,11 +43,16 @@ float ImGuiLayer::FontPixelsFor(int windowHeight) {
   return std::clamp(std::round(static_cast<float>(windowHeight) * 0.024f), 13.0f, 72.0f);
 }
 
+const ImWchar* ImGuiLayer::UiGlyphRanges() {
+  static const ImWchar ranges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2000, 0x206F, 0};
+  return ranges;
+}
+
 void ImGuiLayer::LoadFonts(float pixels) {
   ImGuiIO& io = ImGui::GetIO();
   io.Fonts->Clear();
   auto add = [&](float size) {
-    if (!_fontFile.empty()) return io.Fonts->AddFontFromFileTTF(_fontFile.c_str(), size);
+    if (!_fontFile.empty()) return io.Fonts->AddFontFromFileTTF(_fontFile.c_str(), size, nullptr, UiGlyphRanges());
     ImFontConfig config;
     config.SizePixels = size;
     return io.Fonts->AddFontDefault(&config);

@@ -15,9 +15,10 @@ class Window;
 // phone-sized window and on a large one.
 class ImGuiLayer {
  public:
-  // The font file is used when present, else ImGui's built-in font.
-  explicit ImGuiLayer(Window& window,
-                      std::filesystem::path fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  static constexpr const char* DefaultFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+  // The font file is used when present, else ImGui's built-in font (ASCII only).
+  explicit ImGuiLayer(Window& window, std::filesystem::path fontFile = DefaultFontFile);
   ~ImGuiLayer();
   ImGuiLayer(const ImGuiLayer&) = delete;
   ImGuiLayer& operator=(const ImGuiLayer&) = delete;
@@ -32,6 +33,10 @@ class ImGuiLayer {
   ImFont* largeFont() const { return _largeFont; }
   // About 2.4 % of the window's height: 23 px on a 960-high window.
   static float FontPixelsFor(int windowHeight);
+  // The characters the screens' languages need: Basic Latin, Latin-1,
+  // Latin Extended-A and general punctuation (’ … – and the narrow
+  // no-break space), for AddFontFromFileTTF.
+  static const ImWchar* UiGlyphRanges();
 
  private:
   void LoadFonts(float pixels);

@@ -34,8 +34,17 @@ bool Disabled(const GameObject& go) {
   return button && !button->interactable();
 }
 
-// Splits `text` into lines no wider than `width` at this font size, breaking at spaces.
-std::vector<std::string> Wrap(ImFont* font, float size, const std::string& text, float width) {
+}  // namespace
+
+UiPainter::UiPainter() = default;
+UiPainter::~UiPainter() = default;
+
+void UiPainter::RegisterSprite(const std::string& name, int width, int height, const std::vector<uint8_t>& rgba) {
+  auto texture = std::make_unique<Texture>(width, height, rgba);  // checks the size
+  _sprites.insert_or_assign(name, Sprite{std::move(texture), static_cast<float>(width) / static_cast<float>(height)});
+}
+
+std::vector<std::string> UiPainter::Wrap(ImFont* font, float size, const std::string& text, float width) {
   std::vector<std::string> lines;
   std::string line;
   size_t at = 0;
@@ -55,14 +64,12 @@ std::vector<std::string> Wrap(ImFont* font, float size, const std::string& text,
   return lines;
 }
 
-}  // namespace
+float UiPainter::TextScale(float screenWidth, float screenHeight, float framebufferScale) {
+  return std::sqrt(screenWidth * screenHeight / (kReferenceWidth * kReferenceHeight)) * kTextBoost / framebufferScale;
+}
 
-UiPainter::UiPainter() = default;
-UiPainter::~UiPainter() = default;
-
-void UiPainter::RegisterSprite(const std::string& name, int width, int height, const std::vector<uint8_t>& rgba) {
-  auto texture = std::make_unique<Texture>(width, height, rgba);  // checks the size
-  _sprites.insert_or_assign(name, Sprite{std::move(texture), static_cast<float>(width) / static_cast<float>(height)});
+float UiPainter::TextSize(float fontSize, float rectHeight, float textScale) {
+  return std::min(fontSize * textScale, rectHeight * 0.8f);
 }
 
 void UiPainter::Draw(const Scene& scene, ImFont* font) {
@@ -75,9 +82,7 @@ void UiPainter::Draw(const Scene& scene, ImFont* font) {
                      ImVec2(r.max.x / framebufferScale.x, (screenHeight - r.min.y) / framebufferScale.y)};
   };
   // By area, so that a landscape window's texts do not shrink to its height; capped by their rectangles below.
-  const float textScale = std::sqrt(static_cast<float>(Screen::width()) * screenHeight /
-                                    (kReferenceWidth * kReferenceHeight)) *
-                          kTextBoost / framebufferScale.y;
+  const float textScale = TextScale(static_cast<float>(Screen::width()), screenHeight, framebufferScale.y);
 
   for (const ScreenRect* rect : scene.FindObjectsOfType<ScreenRect>()) {
     const GameObject& go = rect->gameObject();
@@ -103,9 +108,9 @@ void UiPainter::Draw(const Scene& scene, ImFont* font) {
     const auto* text = go.GetComponent<Text>();
     if (!text || !text->enabled() || text->text().empty()) continue;
     float width = bottomRight.x - topLeft.x;
-    float size = std::min(text->fontSize() * textScale, (bottomRight.y - topLeft.y) * 0.8f);
-    std::vector<std::string> lines = Wrap(font, size, text->text(), width * 0.94f);
-    float lineHeight = size * 1.15f;
+    float size = TextSize(text->fontSize(), bottomRight.y - topLeft.y, textScale);
+    std::vector<std::string> lines = Wrap(font, size, text->text(), width * kTextWidth);
+    float lineHeight = size * kLineHeight;
     float y = (topLeft.y + bottomRight.y) / 2 - lineHeight * static_cast<float>(lines.size()) / 2;
     Color color = text->color();
     if (disabled) color.a *= 0.5f;

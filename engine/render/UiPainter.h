@@ -32,6 +32,16 @@ class UiPainter {
   static constexpr float kReferenceWidth = 1080;
   static constexpr float kReferenceHeight = 1920;
   static constexpr float kTextBoost = 1.25f;
+  static constexpr float kTextWidth = 0.94f;   // of the rectangle's width that a line may fill
+  static constexpr float kLineHeight = 1.15f;  // of the letter height
+
+  // The text layout, for tools and tests that check texts fit: the scale of
+  // the letter heights on a screen of that size (window units per pixel of the
+  // reference screen), the letter height of a Text in a rectangle that high,
+  // and its lines no wider than `width` at that height, broken at spaces.
+  static float TextScale(float screenWidth, float screenHeight, float framebufferScale = 1);
+  static float TextSize(float fontSize, float rectHeight, float textScale);
+  static std::vector<std::string> Wrap(ImFont* font, float size, const std::string& text, float width);
 
   // A picture for the Images that name it (RGBA rows from the top, straight
   // alpha); registering a name again replaces it. Needs the GL context.

@@ -77,7 +77,9 @@ void WindowedRunner::MarkPass(const char* name, bool finishGl) {
 }
 
 void WindowedRunner::DrawFrame(int width, int height) {
-  if (Camera* camera = Camera::main()) {
+  if (sceneCovered && sceneCovered()) {
+    _renderer.Clear(width, height);
+  } else if (Camera* camera = Camera::main()) {
     _renderer.Render(_engine.scene(), Matrix4::FromArray(camera->viewMatrix().data()),
                      Matrix4::FromArray(camera->projectionMatrix().data()), width, height);
   } else {

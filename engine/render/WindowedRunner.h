@@ -43,6 +43,9 @@ class WindowedRunner {
 
   // Between ImGui's frame begin and end.
   std::function<void()> onDrawUi;
+  // True while the screen UI covers the whole window (a developer page): the
+  // 3D scene behind it is then not drawn, only cleared.
+  std::function<bool()> sceneCovered;
   // After everything is drawn and before the swap: where a screenshot reads.
   std::function<void(int frame)> onFrameDrawn;
 

@@ -36,6 +36,8 @@
 #include "game/units/PlayerManager.h"
 #include "game/units/PlayerStats.h"
 #include "sdk/console/ingame/InGameConsoleAutoSetup.h"
+#include "sdk/content/LocalizedTextBehaviour.h"
+#include "sdk/content/LocalizedTranslate.h"
 
 namespace game {
 
@@ -66,6 +68,7 @@ void RegisterGameTypes() {
   TutorialManager::Register();
   CameraController::Register();
   sdk::InGameConsoleAutoSetup::Register();
+  sdk::LocalizedTextBehaviour::Register();
   LoadBossFightCommand::Register();
   UnlimitedCoinsCommand::Register();
   UnlockAllCharactersCommand::Register();
@@ -94,6 +97,8 @@ void CheckGameResources() {
 void LoadGameScene(engine::Scene& scene) {
   RegisterGameTypes();
   sdk::InGameConsoleAutoSetup::Install(scene);
+  // The screens' texts translate themselves on their first frame.
+  sdk::LocalizedTranslate::Init(std::nullopt, std::string(GameTranslationsPath));
   engine::SceneLoader::LoadFile(scene, engine::Resources::root() / GameScenePath);
   engine::NavMesh::Build();
 }

@@ -13,6 +13,9 @@ void RegisterGameTypes();
 // The game's one scene, relative to the resource folder.
 inline constexpr const char* GameScenePath = "Scenes/Pitch.json";
 
+// The ShellStaticData entry that holds the screens' translation file.
+inline constexpr const char* GameTranslationsPath = "Localization/GameTexts";
+
 // Loads the game's one scene: the loader an engine boots with.
 void LoadGameScene(engine::Scene& scene);
 

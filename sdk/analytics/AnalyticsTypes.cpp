@@ -10,8 +10,10 @@
 #include "sdk/analytics/FirebaseAnalyticsConfig.h"
 #include "sdk/analytics/GameAnalyticsConfig.h"
 #include "sdk/analytics/GameAnalyticsProvider.h"
+#include "sdk/analytics/GoogleQuantiflow.h"
 #include "sdk/analytics/GoogleQuantiflowConfig.h"
 #include "sdk/analytics/IdfaManager.h"
+#include "sdk/analytics/PubSubSettings.h"
 #include "sdk/analytics/TenjinAnalyticsConfig.h"
 #include "sdk/analytics/WebGLAnalyticsConfig.h"
 
@@ -31,7 +33,9 @@ void RegisterAnalyticsTypes() {
   AdjustProvider::Register();
   FacebookAnalytics::Register();
   GameAnalyticsProvider::Register();
+  GoogleQuantiflow::Register();
   IdfaManager::Register();
+  PubSubSettings::Register();
 }
 
 }  // namespace sdk

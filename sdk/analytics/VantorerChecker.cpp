@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Resources.h"
+#include "sdk/content/LocalizedTextBehaviour.h"
 #include "engine/core/StaticState.h"
 #include "engine/ui/UiTypes.h"
 
@@ -75,6 +76,7 @@ void VantorerChecker::AddStartHook() {
 void VantorerChecker::OnGameStart() {
   if (!IsEnforcedOnAndroid()) return;
   engine::RegisterUiTypes();  // the scene loader has not registered them yet
+  LocalizedTextBehaviour::Register();  // the banner's text is translated
   engine::GameObject& warning = engine::Object::Instantiate(*engine::Resources::LoadTemplate(AndroidWarningTemplate),
                                                             {}, engine::Quaternion::identity());
   engine::Engine::Current().scene().DontDestroyOnLoad(warning);

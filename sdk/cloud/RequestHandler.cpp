@@ -126,7 +126,7 @@ std::string RequestHandler::GetURL(const std::string& route, const std::optional
 
 JsonNode& RequestHandler::AddParameters(JsonNode& parameters, const std::optional<std::string>& versionNumber) {
   parameters.Set("app_version", versionNumber ? JsonNode(*versionNumber) : JsonNode());
-  parameters.Set("language", engine::Application::platform().systemLanguage == "French" ? "fr" : "en");
+  parameters.Set("language", engine::Application::platform().systemLanguage == engine::SystemLanguage::French ? "fr" : "en");
   parameters.Set("device", "android");
   return parameters;
 }

@@ -39,6 +39,7 @@ bool updatedKeysList = false;
 std::optional<std::vector<std::string>> dataCacheKeysList;
 std::map<std::string, std::any, std::less<>> cache;
 int _focusListener = 0;
+int _quitListener = 0;
 
 // The cached records' state: record writes and removals may come from other threads.
 std::mutex _recordsLock;  // guards the three below
@@ -57,7 +58,8 @@ void DataCache::ResetForTests() {
   dataCacheKeysList.reset();
   cache.clear();
   if (_focusListener) engine::Application::RemoveListener(_focusListener);
-  _focusListener = 0;
+  if (_quitListener) engine::Application::RemoveListener(_quitListener);
+  _focusListener = _quitListener = 0;
   std::lock_guard guard(_recordsLock);
   _keysToRemove.reset();
   _cacheData.clear();
@@ -80,6 +82,10 @@ void DataCache::Init() {
   _focusListener = engine::Application::AddFocusListener([](bool hasFocus) {
     if (!hasFocus) SaveOnUnfocus();
   });
+  // The store flushes its values on quit; the key list must follow, or a key
+  // first set in the last moments is missing from it after the relaunch.
+  if (_quitListener) engine::Application::RemoveListener(_quitListener);
+  _quitListener = engine::Application::AddQuitListener([] { Save(); });
   if (engine::Engine::HasCurrent()) engine::Engine::Current().GetModule<DataCacheAutosave>();
   _isInitialized = true;
   if (IsDebugging) engine::Debug::Log("DataCache Initialized!");

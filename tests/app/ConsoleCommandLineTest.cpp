@@ -47,6 +47,9 @@ TEST_P(ConsoleRefusedTest, IsACommandLineErrorBeforeTheStoreIsOpened) {
     FAIL() << "no error";
   } catch (const std::invalid_argument& e) {
     EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
+    if (GetParam().mode == engine::InstallMode::Store) {
+      EXPECT_EQ(std::string(e.what()).find("Cheats/LoadBossLevel"), std::string::npos) << "no command list for a player";
+    }
   }
   EXPECT_FALSE(std::filesystem::exists(options.dataDir)) << "nothing stored";
 }
@@ -55,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ConsoleRefusedTest,
     testing::Values(RefusedCase{"Cheats/Nothing", engine::InstallMode::DeveloperBuild, "no command \"Cheats/Nothing\""},
                     RefusedCase{"cheats/unlimitedcoins", engine::InstallMode::DeveloperBuild, "Cheats/UnlimitedCoins"},
-                    RefusedCase{"Cheats/UnlimitedCoins", engine::InstallMode::Store, "staff installs only"}));
+                    RefusedCase{"Cheats/UnlimitedCoins", engine::InstallMode::Store, "staff installs only"},
+                    RefusedCase{"Cheats/Nothing", engine::InstallMode::Store, "staff installs only"}));
 
 TEST(ConsoleCommandLineTest, CommandsRunOneAFrameFromTheSecondFrameOn) {
   testing_support::TempDir dir;

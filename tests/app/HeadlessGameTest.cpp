@@ -10,7 +10,8 @@
 namespace {
 
 // The main job leaves the last result screen the way a player does, so the
-// next run on the same folder starts at the match after a win.
+// next run on the same folder starts at the match after a win; each run says
+// where it resumes and shows each buy.
 TEST(HeadlessGameTest, TheNextRunStartsWhereTheLastLeftOff) {
   testing_support::TempDir data;
   GameOptions options;
@@ -21,6 +22,9 @@ TEST(HeadlessGameTest, TheNextRunStartsWhereTheLastLeftOff) {
   testing::internal::CaptureStdout();
   ASSERT_EQ(RunHeadless(options), 0);
   std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("data folder " + data.path().string() + ": resuming at league 1, match 1 with 0 coins and units 1 normal, 0 heavy, 0 light"),
+            std::string::npos)
+      << out;
   bool won = out.find("match 1: league 1, match 1, won") != std::string::npos;
   ASSERT_TRUE(won || out.find("match 1: league 1, match 1, lost") != std::string::npos) << out;
 
@@ -34,6 +38,11 @@ TEST(HeadlessGameTest, TheNextRunStartsWhereTheLastLeftOff) {
   testing::internal::CaptureStdout();
   ASSERT_EQ(RunHeadless(options), 0);
   out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find(won ? "resuming at league 1, match 2 with " + std::to_string(coins) + " coins"
+                         : "resuming at league 1, match 1 with " + std::to_string(coins) + " coins"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("bought a "), std::string::npos) << "the saved coins buy a unit: " << out;
   EXPECT_NE(out.find(won ? "match 1: league 1, match 2," : "match 1: league 1, match 1,"), std::string::npos) << out;
 }
 

@@ -89,7 +89,9 @@ TEST_F(QuitAndKillTest, SigintAndSigtermMidMatchKeepEveryFinishedMatch) {
 }
 
 // Kills at random moments, a few at a time; each run is checked against the
-// last match it reported more than a second before its kill.
+// last match it reported more than a second before its kill. A run is killed
+// only once a second has passed since its first finished match, however slowly
+// a busy machine plays.
 TEST_F(QuitAndKillTest, KillNineLosesNoMatchFinishedASecondBefore) {
   const char* runsText = std::getenv("FOOTBALL_KILL_RUNS");
   const int runs = runsText ? std::max(1, std::atoi(runsText)) : 30;
@@ -97,34 +99,48 @@ TEST_F(QuitAndKillTest, KillNineLosesNoMatchFinishedASecondBefore) {
   unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  std::uniform_int_distribution<int> killAfterMs(1200, 2400);
+  std::uniform_int_distribution<int> killAfterMs(1000, 2200);
 
   int checked = 0;
   for (int first = 0; first < runs; first += kAtOnce) {
     struct Run {
       testing_support::TempDir data;
       std::unique_ptr<GameProcess> game;
-      GameProcess::Clock::time_point killAt;
+      std::optional<GameProcess::Clock::time_point> killAt;
+      bool over = false;  // killed, or its output ended on its own
     };
     std::vector<std::unique_ptr<Run>> batch;
     for (int i = first; i < std::min(runs, first + kAtOnce); ++i) {
       auto run = std::make_unique<Run>();
       run->game = std::make_unique<GameProcess>(kGame, Endless(run->data.path(), i + 1));
-      run->killAt = GameProcess::Clock::now() + std::chrono::milliseconds(killAfterMs(random));
       batch.push_back(std::move(run));
     }
-    std::sort(batch.begin(), batch.end(), [](const auto& a, const auto& b) { return a->killAt < b->killAt; });
     // Lines are stamped as they are read: every pipe is read all along.
-    for (size_t killed = 0; killed < batch.size();) {
-      for (auto& run : batch) run->game->Read(1ms);
-      if (GameProcess::Clock::now() >= batch[killed]->killAt) batch[killed++]->game->Signal(SIGKILL);
+    for (size_t over = 0; over < batch.size();) {
+      for (auto& run : batch) {
+        if (run->over) continue;
+        if (!run->game->Read(1ms)) {
+          run->over = true;  // fails below: it was not killed
+          ++over;
+          continue;
+        }
+        for (size_t i = 0; !run->killAt && i < run->game->lines().size(); ++i) {
+          const GameProcess::Line& line = run->game->lines()[i];
+          if (ProgressAfter(line.text)) run->killAt = line.arrived + std::chrono::milliseconds(killAfterMs(random));
+        }
+        if (run->killAt && GameProcess::Clock::now() >= *run->killAt) {
+          run->game->Signal(SIGKILL);
+          run->over = true;
+          ++over;
+        }
+      }
     }
     for (auto& run : batch) {
       int status = run->game->Wait();
       ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "a run ended on its own";
       std::optional<int> expected;
       for (const auto& line : run->game->lines()) {
-        if (line.arrived > run->killAt - 1s) break;
+        if (line.arrived > *run->killAt - 1s) break;
         if (std::optional<int> after = ProgressAfter(line.text)) expected = after;
       }
       if (!expected) continue;  // nothing finished a second before this kill
@@ -135,7 +151,7 @@ TEST_F(QuitAndKillTest, KillNineLosesNoMatchFinishedASecondBefore) {
       EXPECT_TRUE(testing_support::ReadStoredValue(run->data.path(), "coins")) << "the coins are lost";
     }
   }
-  EXPECT_GE(checked, runs * 2 / 3) << "too few runs finished a match a second before their kill";
+  EXPECT_EQ(checked, runs) << "every run finished a match a second before its kill";
   std::printf("kill -9: %d runs, %d of them with a match finished a second before the kill, none lost\n", runs,
               checked);
 }

@@ -55,12 +55,15 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFlags{{"--data-dir", ""}, "--data-dir needs a folder"},
                     BadFlags{{"--matches", "0"}, "--matches takes a whole number"},
                     BadFlags{{"--data-dir"}, "--data-dir needs a value"},
+                    BadFlags{{"--log-level", "debug"}, "--log-level takes error, warning or log"},
                     BadFlags{{"--fly"}, "unknown flag"}));
 
 TEST(GameOptionsTest, GoodCombinationsParse) {
   EXPECT_TRUE(GameOptions::Parse({"--headless", "--matches", "2", "--seed", "7", "--data-dir", "d"}).headless);
   EXPECT_EQ(GameOptions::Parse({"--screenshot", "a.png", "--at-result", "--autoplay"}).screenshot, "a.png");
   EXPECT_EQ(GameOptions::Parse({"--window", "600x800", "--frames", "5", "--screenshot", "b.png"}).frames, 5);
+  EXPECT_EQ(GameOptions::Parse({}).logLevel, engine::LogLevel::Warning);
+  EXPECT_EQ(GameOptions::Parse({"--headless", "--log-level", "log"}).logLevel, engine::LogLevel::Log);
 }
 
 #ifdef FOOTBALL_GAME
@@ -73,10 +76,11 @@ class StartupTest : public testing::Test {
                                             _dir.path() / "game.log", output);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  fs::path Data() const { return _dir.path() / "data"; }
+  fs::path Data() const { return _dir.path() / _dataName; }
   std::string DataFlag() const { return " --data-dir '" + Data().string() + "'"; }
 
   testing_support::TempDir _dir;
+  std::string _dataName = "data";
 };
 
 TEST_F(StartupTest, HelpListsTheExitCodesAndABadFlagIsExitTwo) {
@@ -87,6 +91,16 @@ TEST_F(StartupTest, HelpListsTheExitCodesAndABadFlagIsExitTwo) {
   EXPECT_EQ(Run("--headless --frames 3" + DataFlag(), output), 2);
   EXPECT_NE(output.find("--frames needs the window"), std::string::npos) << output;
   EXPECT_FALSE(fs::exists(Data()));
+}
+
+// The SDK's start-up lines are log lines: shown with --log-level log only.
+TEST_F(StartupTest, TheLogLevelChoosesTheEngineLinesShown) {
+  std::string output;
+  ASSERT_EQ(Run("--headless --matches 1 --log-level log" + DataFlag(), output), 0) << output;
+  EXPECT_NE(output.find("[Log] [ServicesManager]"), std::string::npos) << output;
+  ASSERT_EQ(Run("--headless --matches 1" + DataFlag(), output), 0) << output;
+  EXPECT_EQ(output.find("[Log]"), std::string::npos) << output;
+  EXPECT_NE(output.find("match 1:"), std::string::npos) << output;
 }
 
 TEST_F(StartupTest, WithoutADisplayTheGameStopsAndNoBotPlaysOnTheSave) {
@@ -126,6 +140,7 @@ TEST_F(StartupTest, AMissingResourceStopsTheStartBeforeTheStoreIsTouched) {
 }
 
 TEST_F(StartupTest, AFolderThatCannotBeWrittenLoadsItsValuesForTheRun) {
+  _dataName = "data ?mode=rw#%41";  // read through a file URI: none of it may change what is opened
   // Root writes anywhere: it runs the game as nobody.
   std::string as;
   if (geteuid() == 0) {

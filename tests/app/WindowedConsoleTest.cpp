@@ -15,6 +15,7 @@
 
 #ifdef FOOTBALL_GAME
 #include <SDL.h>
+#include <imgui.h>
 
 #include "app/football/GameOptions.h"
 #include "app/football/WindowedGame.h"
@@ -47,6 +48,11 @@ double Backdrop(const engine::Texture2D& image) {
 
 const char* ChildFolder() { return std::getenv(kChildFolder); }
 
+// The children wait for what each step caused rather than for a number of
+// frames or a time, so a slow machine only makes them take longer. The frame
+// budget bounds a run that went wrong.
+constexpr int kFrameBudget = 3000;
+
 void Push(SDL_Event event) { SDL_PushEvent(&event); }
 
 void Key(uint32_t type) {
@@ -58,21 +64,54 @@ void Key(uint32_t type) {
   Push(event);
 }
 
-void Mouse(uint32_t type, int x, int y) {
+void MouseButton(uint32_t type, ImVec2 at) {
   SDL_Event event{};
   event.type = type;
-  if (type == SDL_MOUSEMOTION) {
-    event.motion.x = x;
-    event.motion.y = y;
-  } else {
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.button.clicks = 1;
-    event.button.x = x;
-    event.button.y = y;
-  }
+  event.button.button = SDL_BUTTON_LEFT;
+  event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  event.button.clicks = 1;
+  event.button.x = int(at.x);
+  event.button.y = int(at.y);
   Push(event);
 }
+
+// Moves the real pointer of the display (ImGui reads it back from SDL, which
+// hears of it from the display server) and tells the game's pointer too.
+void MovePointer(ImVec2 at) {
+  SDL_WarpMouseInWindow(nullptr, int(at.x), int(at.y));
+  SDL_Event event{};
+  event.type = SDL_MOUSEMOTION;
+  event.motion.x = int(at.x);
+  event.motion.y = int(at.y);
+  Push(event);
+}
+
+bool Inside(ImVec2 point, ImVec4 rect) {
+  return point.x > rect.x && point.x < rect.z && point.y > rect.y && point.y < rect.w;
+}
+
+// The backquote key as the window delivers it: down, and up once the window
+// has passed the press on (the ImGui layer hears every key the console does).
+class BackquotePress {
+ public:
+  // True once the key is down and up again.
+  bool Step() {
+    bool down = ImGui::IsKeyDown(SDL_SCANCODE_GRAVE);  // ImGui's SDL layer keeps keys by scancode
+    if (!_pressed) {
+      Key(SDL_KEYDOWN);
+      _pressed = true;
+    } else if (down && !_released) {
+      _seenDown = true;
+      Key(SDL_KEYUP);
+      _released = true;
+    }
+    return _seenDown && _released && !down;
+  }
+  bool seenDown() const { return _seenDown; }
+
+ private:
+  bool _pressed = false, _seenDown = false, _released = false;
+};
 
 GameOptions ChildOptions(engine::InstallMode mode) {
   GameOptions options;
@@ -112,60 +151,86 @@ void InspectFirstUnit() {
 TEST(WindowedConsoleChild, StaffInstall) {
   if (!ChildFolder()) GTEST_SKIP() << "runs as the child of WindowedConsoleTest";
   engine::Console& console = engine::Console::Instance();
-  bool openedByKey = false, inspecting = false;
+  enum class Step { Loaded, Key, Point, Press, Release, Ran, Inspect, Done };
+  Step step = Step::Loaded;
+  BackquotePress key;
   std::string labelBefore, labelAfter;
   std::optional<ImVec4> button;
+  ImVec2 centre;
   RunWindowed(ChildOptions(engine::InstallMode::DeveloperBuild), [&](int frame) {
-    switch (frame) {
-      case 10:
+    switch (step) {
+      case Step::Loaded:  // the saved balance is shown once the first frame has run
+        if (frame < 1) break;
         labelBefore = CoinLabel();
-        Key(SDL_KEYDOWN);
+        step = Step::Key;
         break;
-      case 11: Key(SDL_KEYUP); break;
-      case 14:
-        openedByKey = console.isOpen();
+      case Step::Key:
+        if (!key.Step()) break;
+        if (!console.isOpen()) break;  // fails below: the key did not open it
         Shot("console.png");
         button = console.CommandButtonRect("Cheats/UnlimitedCoins");
-        if (button) SDL_WarpMouseInWindow(nullptr, int((button->x + button->z) / 2), int((button->y + button->w) / 2));
+        if (!button) break;
+        centre = ImVec2((button->x + button->z) / 2, (button->y + button->w) / 2);
+        MovePointer(centre);
+        step = Step::Point;
         break;
-      case 16:
-        if (button) Mouse(SDL_MOUSEBUTTONDOWN, int((button->x + button->z) / 2), int((button->y + button->w) / 2));
+      case Step::Point:  // ImGui has the pointer on the button
+        if (!Inside(ImGui::GetIO().MousePos, *button)) break;
+        MouseButton(SDL_MOUSEBUTTONDOWN, centre);
+        step = Step::Press;
         break;
-      case 18:
-        if (button) Mouse(SDL_MOUSEBUTTONUP, int((button->x + button->z) / 2), int((button->y + button->w) / 2));
+      case Step::Press:
+        if (!ImGui::GetIO().MouseDown[0]) break;
+        MouseButton(SDL_MOUSEBUTTONUP, centre);
+        step = Step::Release;
         break;
-      case 21:
+      case Step::Release:  // the command runs on the release and closes the console
+        if (console.isOpen()) break;
+        step = Step::Ran;
+        break;
+      case Step::Ran:  // drawn once closed: the floating log button and the frame-rate counter
         labelAfter = CoinLabel();
-        Shot("console-closed.png");  // the floating log button and the frame-rate counter
+        Shot("console-closed.png");
         InspectFirstUnit();
+        step = Step::Inspect;
         break;
-      case 24:
-        inspecting = console.isOpen() && dynamic_cast<sdk::VantorObjectDetailViewBuilder*>(console.currentView());
-        Shot("inspector.png");
+      case Step::Inspect:  // drawn once with the inspector open
+        if (console.isOpen() && dynamic_cast<sdk::VantorObjectDetailViewBuilder*>(console.currentView())) {
+          Shot("inspector.png");
+        }
+        step = Step::Done;
         engine::Application::Quit();
         break;
-      default: break;
+      case Step::Done: break;
+    }
+    if (frame >= kFrameBudget && step != Step::Done) {
+      ADD_FAILURE() << "stuck at step " << int(step) << " after " << frame << " frames";
+      engine::Application::Quit();
     }
   });
-  EXPECT_TRUE(openedByKey);
+  EXPECT_TRUE(key.seenDown());
   ASSERT_TRUE(button) << "the command list shows the cheat";
+  EXPECT_EQ(step, Step::Done);
   EXPECT_EQ(labelBefore, "0");
   EXPECT_EQ(labelAfter, "9999");
-  EXPECT_TRUE(inspecting);
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(ChildFolder()) / "inspector.png"));
 }
 
 TEST(WindowedConsoleChild, StoreInstall) {
   if (!ChildFolder()) GTEST_SKIP() << "runs as the child of WindowedConsoleTest";
-  bool opened = true;
+  BackquotePress key;
+  bool opened = false;
   RunWindowed(ChildOptions(engine::InstallMode::Store), [&](int frame) {
-    if (frame == 10) Key(SDL_KEYDOWN);
-    if (frame == 11) Key(SDL_KEYUP);
-    if (frame == 14) {
-      opened = engine::Console::Instance().isOpen();
-      Shot("store.png");
+    opened = opened || engine::Console::Instance().isOpen();
+    if (key.Step()) {
+      Shot("store.png");  // drawn after the key went down and up
+      engine::Application::Quit();
+    } else if (frame >= kFrameBudget) {
+      ADD_FAILURE() << "the key never reached the window";
       engine::Application::Quit();
     }
   });
+  EXPECT_TRUE(key.seenDown());
   EXPECT_FALSE(opened);
 }
 
@@ -180,7 +245,9 @@ TEST(WindowedConsoleTest, TheBackquoteKeyOpensTheConsoleOnAStaffInstallOnly) {
   testing_support::TempDir dir;
   std::string output;
   int status = testing_support::RunLogged(
-      "xvfb-run -a -s '-screen 0 540x960x24' env " + std::string(kChildFolder) + "='" + dir.path().string() +
+      // -noreset: the child opens a window per test, and a server that resets
+      // when the first one closes may still refuse the second on a busy machine.
+      "xvfb-run -a -s '-screen 0 540x960x24 -noreset' env " + std::string(kChildFolder) + "='" + dir.path().string() +
           "' /proc/" + std::to_string(getpid()) + "/exe --gtest_filter='WindowedConsoleChild.*'",
       dir.path() / "child.log", output);
   ASSERT_EQ(status, 0) << output;

@@ -104,12 +104,12 @@ TEST_F(CheatsTest, UnlockAllPlayersUnlocksTheLightUnitUntilTheNextLaunch) {
 TEST_F(CheatsTest, ResetDataReloadsTheGameOnTheSameSavedProgress) {
   Save({.coins = 30, .league = 1, .match = 4, .units = engine::Vector3{2, 1, 0}});
   Boot();
-  // The new root may reuse the old one's memory: an object of the old scene tells them apart.
-  scene().CreateGameObject("OldSceneMarker");
+  // A handle, not an address: the new root may be made where the old one was.
+  engine::Ref<engine::GameObject> before = &game::GameManager::Instance()->gameObject();
   Run("Data/Reset Data");
   Step(2);
   ASSERT_NE(game::GameManager::Instance(), nullptr);
-  EXPECT_EQ(scene().Find("OldSceneMarker"), nullptr) << "a new scene";
+  EXPECT_FALSE(before) << "a new scene";
   EXPECT_EQ(coins(), 30);
   EXPECT_EQ(spawner()._currentLeague, 1);
   EXPECT_EQ(spawner()._currentMatch, 4);

@@ -177,7 +177,7 @@ struct BadValue {
   const char* what;
   std::function<void()> store;
   std::string oldText;  // what the backup key must hold
-  float repaired;       // the int value, or for "units" the normal count
+  double repaired;      // the int value; unused for "units"
   Vector3 units;        // the repaired "units" when key is "units"
 };
 
@@ -238,6 +238,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadValue{"coins", "garbage", [] { PreferenceStore::SetString("coins", "{garbage"); }, "{garbage", 0, {}},
         BadValue{"coins", "negative", [] { PreferenceStore::SetInt("coins", -5); }, "-5", 0, {}},
+        // What the store makes of an integer it cannot hold as one.
+        BadValue{"coins", "huge", [] { PreferenceStore::SetString("coins", "3000000000"); }, "3000000000",
+                 2147483647.0, {}},
         BadValue{"coins", "wrong type", [] { PreferenceStore::SetFloat("coins", 12.5f); }, "12.5", 12, {}},
         BadValue{"league", "garbage", [] { PreferenceStore::SetString("league", "x"); }, "x", 0, {}},
         BadValue{"league", "negative", [] { PreferenceStore::SetInt("league", -5); }, "-5", 0, {}},

@@ -19,8 +19,8 @@ ENEMY_RED = [0.92, 0.22, 0.2]
 def write(relative, data):
     path = os.path.join(ROOT, relative)
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(data, f, indent=1)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(data, f, indent=1, ensure_ascii=False)
         f.write("\n")
 
 
@@ -178,9 +178,15 @@ def rect(mn, mx):
     return comp("Engine.ScreenRect", min=mn, max=mx)
 
 
-def text(name, mn, mx, value, size=40.0, color=(1, 1, 1, 1)):
-    return {"name": name, "components": [rect(mn, mx), comp("Engine.Text", text=value, fontSize=size,
-                                                            color=list(color))]}
+def text(name, mn, mx, value, size=40.0, color=(1, 1, 1, 1), key=None, ended=None):
+    """A label; with a key, it shows that key's translation (with "{0}" replaced by `ended`)."""
+    components = [rect(mn, mx), comp("Engine.Text", text=value, fontSize=size, color=list(color))]
+    if key:
+        fields = {"LocalizedKey": key}
+        if ended is not None:
+            fields.update(UsesEndedValue=True, DefaultValue=str(ended))
+        components.append(comp("Sdk.Content.LocalizedTextBehaviour", **fields))
+    return {"name": name, "components": components}
 
 
 def image(name, mn, mx, color, children=None, active=True):
@@ -197,24 +203,117 @@ def coin_icon(mn, mx):
     return {"name": "CoinIcon", "components": [rect(mn, mx), comp("Engine.Image", color=[1, 1, 1, 1], sprite="Coin")]}
 
 
-def button(name, mn, mx, label, color, children=None):
-    kids = [text("Label", [0, 0], [1, 1], label, 34.0)] + (children or [])
+def button(name, mn, mx, key, color, children=None, ended=None):
+    kids = [text("Label", [0, 0], [1, 1], english(key, ended), 34.0, key=key, ended=ended)] + (children or [])
     return {"name": name, "components": [rect(mn, mx), comp("Engine.Image", color=color), comp("Engine.Button")],
             "children": kids}
 
 
-TUTORIAL = [
-    "Drag your player anywhere on your half, then press PLAY.",
-    "Your players run to the ball on their own and kick it toward the red goal.",
-    "Every match pays 10 to 14 coins, won or lost. Spend them on more players!",
-    "A new player costs 10 coins. Two players cover more of the pitch.",
-    "Players also knock opponents over. A knocked player gets up after a moment.",
-    "The heavy player costs 20: slow, but hard to knock over, and it hits everyone near it.",
-    "Spread your team: one near your goal stops counter-attacks.",
-    "Put a strong player in front of the ball to win the first kick.",
-    "A kick close to the goal is twice as strong. Push forward!",
-    "The boss match! Win it to finish the league and unlock the fast player.",
-]
+# --- texts ----------------------------------------------------------------------
+
+# The screens' texts by group and key, in the five languages of the game. A
+# label's key is group + "_" + key ("home_play"). French puts a narrow no-break
+# space (\u202f) before ! ? ; and a no-break space (\u00a0) before a colon.
+# Button labels fit their buttons at 540 x 960 (tests/app checks it).
+LANGUAGES = ["en", "fr", "de", "es", "pt"]
+NNBSP = "\u202f"
+TEXTS = {
+    "home": {
+        "play": ["PLAY", "JOUER", "SPIELEN", "JUGAR", "JOGAR"],
+        "buy_normal": ["Player {0}", "Joueur {0}", "Spieler {0}", "Jugador {0}", "Jogador {0}"],
+        "buy_heavy": ["Heavy {0}", "Costaud {0}", "Koloss {0}", "Pesado {0}", "Pesado {0}"],
+        "buy_light": ["Fast {0}", "Rapide {0}", "Flink {0}", "Rápido {0}", "Rápido {0}"],
+        "locked": ["LOCKED", "VERROUILLÉ", "GESPERRT", "BLOQUEADO", "BLOQUEADO"],
+    },
+    "ingame": {
+        "restart": ["Restart", "Rejouer", "Neustart", "Repetir", "De novo"],
+    },
+    "result": {
+        "win": ["YOU WIN!", "GAGNÉ" + NNBSP + "!", "GEWONNEN!", "¡HAS GANADO!", "VOCÊ VENCEU!"],
+        "lose": ["YOU LOSE", "PERDU…", "VERLOREN", "HAS PERDIDO", "VOCÊ PERDEU"],
+        "next_match": ["NEXT MATCH", "MATCH SUIVANT", "NÄCHSTES SPIEL", "PRÓXIMO PARTIDO", "PRÓXIMA PARTIDA"],
+        "retry": ["RETRY", "RÉESSAYER", "NOCHMAL", "REINTENTAR", "DE NOVO"],
+    },
+    "league": {
+        "title": ["LEAGUE COMPLETE!", "LIGUE TERMINÉE" + NNBSP + "!", "LIGA GESCHAFFT!", "¡LIGA COMPLETADA!",
+                  "LIGA CONCLUÍDA!"],
+        "unlocked": ["The fast player is unlocked", "Le joueur rapide est débloqué",
+                     "Der flinke Spieler ist freigeschaltet", "El jugador rápido está desbloqueado",
+                     "O jogador rápido foi desbloqueado"],
+        "next": ["NEXT LEAGUE", "LIGUE SUIVANTE", "NÄCHSTE LIGA", "SIGUIENTE LIGA", "PRÓXIMA LIGA"],
+    },
+    "tutorial": {
+        "slide1": ["Drag your player anywhere on your half, then press PLAY.",
+                   "Fais glisser ton joueur où tu veux dans ta moitié, puis appuie sur JOUER.",
+                   "Zieh deinen Spieler irgendwohin in deine Hälfte und tippe dann auf SPIELEN.",
+                   "Arrastra a tu jugador a cualquier lugar de tu mitad y pulsa JUGAR.",
+                   "Arraste seu jogador para qualquer lugar do seu campo e toque em JOGAR."],
+        "slide2": ["Your players run to the ball on their own and kick it toward the red goal.",
+                   "Tes joueurs courent seuls vers le ballon et le frappent vers le but rouge.",
+                   "Deine Spieler laufen von allein zum Ball und schießen ihn aufs rote Tor.",
+                   "Tus jugadores corren solos hacia el balón y lo chutan hacia la portería roja.",
+                   "Seus jogadores correm sozinhos até a bola e chutam para o gol vermelho."],
+        "slide3": ["Every match pays 10 to 14 coins, won or lost. Spend them on more players!",
+                   "Chaque match rapporte 10 à 14 pièces, gagné ou perdu. Recrute d’autres joueurs" + NNBSP + "!",
+                   "Jedes Spiel bringt 10 bis 14 Münzen, ob gewonnen oder verloren. Hol dir mehr Spieler!",
+                   "Cada partido da de 10 a 14 monedas, ganes o pierdas. ¡Gástalas en más jugadores!",
+                   "Cada partida rende de 10 a 14 moedas, ganhando ou perdendo. Gaste em mais jogadores!"],
+        "slide4": ["A new player costs 10 coins. Two players cover more of the pitch.",
+                   "Un nouveau joueur coûte 10 pièces. À deux, on couvre plus de terrain.",
+                   "Ein neuer Spieler kostet 10 Münzen. Zwei Spieler decken mehr vom Platz ab.",
+                   "Un jugador nuevo cuesta 10 monedas. Dos jugadores cubren más campo.",
+                   "Um novo jogador custa 10 moedas. Dois jogadores cobrem mais o campo."],
+        "slide5": ["Players also knock opponents over. A knocked player gets up after a moment.",
+                   "Les joueurs renversent aussi leurs adversaires. Un joueur à terre se relève vite.",
+                   "Spieler werfen auch Gegner um. Wer am Boden liegt, steht gleich wieder auf.",
+                   "Los jugadores también derriban rivales. Quien cae se levanta al momento.",
+                   "Os jogadores também derrubam adversários. Quem cai se levanta logo em seguida."],
+        "slide6": ["The heavy player costs 20: slow, but hard to knock over, and it hits everyone near it.",
+                   "Le costaud coûte 20\u00a0: lent, mais dur à renverser, et il bouscule tous ceux qui l’entourent.",
+                   "Der Koloss kostet 20: langsam, aber schwer umzuwerfen, und er rempelt alle um sich herum um.",
+                   "El pesado cuesta 20: es lento, pero difícil de derribar, y golpea a todos a su alrededor.",
+                   "O pesado custa 20: é lento, mas difícil de derrubar, e atinge todos ao seu redor."],
+        "slide7": ["Spread your team: one near your goal stops counter-attacks.",
+                   "Répartis ton équipe\u00a0: un joueur près de ton but stoppe les contre-attaques.",
+                   "Verteil dein Team: Einer nah am eigenen Tor stoppt Konter.",
+                   "Reparte a tu equipo: uno cerca de tu portería frena los contraataques.",
+                   "Espalhe seu time: um perto do seu gol impede os contra-ataques."],
+        "slide8": ["Put a strong player in front of the ball to win the first kick.",
+                   "Place un joueur solide devant le ballon pour le toucher en premier.",
+                   "Stell einen starken Spieler vor den Ball, damit er zuerst schießt.",
+                   "Pon a un jugador fuerte delante del balón para ganar el primer toque.",
+                   "Coloque um jogador forte na frente da bola para chutar primeiro."],
+        "slide9": ["A kick close to the goal is twice as strong. Push forward!",
+                   "Un tir près du but est deux fois plus puissant. En avant" + NNBSP + "!",
+                   "Ein Schuss nah am Tor ist doppelt so stark. Nach vorn!",
+                   "Un chute cerca de la portería es el doble de fuerte. ¡Al ataque!",
+                   "Um chute perto do gol é duas vezes mais forte. Para a frente!"],
+        "slide10": ["The boss match! Win it to finish the league and unlock the fast player.",
+                    "Le match du boss" + NNBSP + "! Gagne-le pour finir la ligue et débloquer le joueur rapide.",
+                    "Das Bossspiel! Gewinn es, um die Liga abzuschließen und den flinken Spieler freizuschalten.",
+                    "¡El partido del jefe! Gánalo para acabar la liga y desbloquear al jugador rápido.",
+                    "A partida do chefe! Vença para terminar a liga e desbloquear o jogador rápido."],
+    },
+    "staff": {
+        "banner": ["STAFF BUILD - this install counts as a studio staff install",
+                   "VERSION INTERNE – cette installation compte comme celle d’un membre du studio",
+                   "INTERNE VERSION – diese Installation zählt als Installation des Studios",
+                   "VERSIÓN INTERNA – esta instalación cuenta como del personal del estudio",
+                   "VERSÃO INTERNA – esta instalação conta como da equipe do estúdio"],
+    },
+}
+TRANSLATIONS_PATH = "Localization/GameTexts"  # the game's GameTranslationsPath
+
+
+def english(key, ended=None):
+    group, name = key.split("_", 1)
+    value = TEXTS[group][name][0]
+    return value.replace("{0}", str(ended)) if ended is not None else value
+
+
+def translation_file():
+    return {group: {name: dict(zip(LANGUAGES, texts)) for name, texts in entries.items()}
+            for group, entries in TEXTS.items()}
 
 
 def screens():
@@ -226,7 +325,8 @@ def screens():
                      [1, 1, 1, 1]) for i in range(10)]
     slides = [{"name": "Slide%d" % (i + 1), "active": False,
                "components": [rect([0.04, 0.775], [0.96, 0.865]), comp("Engine.Image", color=dark)],
-               "children": [text("Text", [0.04, 0.05], [0.96, 0.95], t, 28.0)]} for i, t in enumerate(TUTORIAL)]
+               "children": [text("Text", [0.04, 0.05], [0.96, 0.95], english(key), 28.0, key=key)]}
+              for i, key in enumerate("tutorial_slide%d" % (n + 1) for n in range(10))]
     # The pitch shows between the buttons (below 0.2 of the height) and the panels (above 0.77): see the camera.
     home = {"name": "HomeScreen", "components": [rect([0, 0], [1, 1])], "children": [
         image("CoinsPanel", [0.3, 0.93], [0.7, 0.985], dark, [
@@ -235,33 +335,33 @@ def screens():
         image("MatchDisplay", [0.05, 0.875], [0.95, 0.922], dark, display),
         text("MatchText", [0.3, 0.922], [0.7, 0.93], "", 28.0),
         {"name": "Tutorial", "children": slides},
-        button("StartButton", [0.3, 0.118], [0.7, 0.196], "PLAY", green),
-        button("BuyNormalButton", [0.04, 0.018], [0.32, 0.1], "Player 10", [0.2, 0.45, 0.95, 1]),
-        button("BuyHeavyButton", [0.36, 0.018], [0.64, 0.1], "Heavy 20", [0.2, 0.45, 0.95, 1]),
-        button("BuyLightButton", [0.68, 0.018], [0.96, 0.1], "Fast 15", [0.2, 0.45, 0.95, 1],
-               [text("Price", [0, -0.3], [1, 0], "", 24.0)]),
+        button("StartButton", [0.3, 0.118], [0.7, 0.196], "home_play", green),
+        button("BuyNormalButton", [0.04, 0.018], [0.32, 0.1], "home_buy_normal", [0.2, 0.45, 0.95, 1], ended=10),
+        button("BuyHeavyButton", [0.36, 0.018], [0.64, 0.1], "home_buy_heavy", [0.2, 0.45, 0.95, 1], ended=20),
+        button("BuyLightButton", [0.68, 0.018], [0.96, 0.1], "home_buy_light", [0.2, 0.45, 0.95, 1],
+               [text("Price", [0, -0.3], [1, 0], "", 24.0)], ended=15),
         image("FastLock", [0.68, 0.018], [0.96, 0.1], [0.1, 0.1, 0.12, 0.85],
-              [text("LockText", [0, 0], [1, 1], "LOCKED", 30.0, (0.9, 0.9, 0.9, 1))]),
+              [text("LockText", [0, 0], [1, 1], english("home_locked"), 30.0, (0.9, 0.9, 0.9, 1), key="home_locked")]),
     ]}
     ingame = {"name": "InGameScreen", "active": False, "components": [rect([0, 0], [1, 1])], "children": [
-        button("RestartButton", [0.78, 0.92], [0.97, 0.975], "Restart", [0.35, 0.38, 0.45, 1])]}
+        button("RestartButton", [0.78, 0.92], [0.97, 0.975], "ingame_restart", [0.35, 0.38, 0.45, 1])]}
     win = {"name": "WinScreen", "active": False, "components": [rect([0, 0], [1, 1])], "children": [
         image("Panel", [0.1, 0.35], [0.9, 0.7], dark, [
-            text("Title", [0, 0.65], [1, 0.95], "YOU WIN!", 64.0, yellow),
+            text("Title", [0, 0.65], [1, 0.95], english("result_win"), 64.0, yellow, key="result_win"),
             text("EarnedCoins", [0, 0.4], [1, 0.62], "+0", 48.0),
             coin_icon([0.33, 0.42], [0.43, 0.6])]),
-        button("NextMatchButton", [0.25, 0.37], [0.75, 0.46], "NEXT MATCH", green)]}
+        button("NextMatchButton", [0.25, 0.37], [0.75, 0.46], "result_next_match", green)]}
     lose = {"name": "LoseScreen", "active": False, "components": [rect([0, 0], [1, 1])], "children": [
         image("Panel", [0.1, 0.35], [0.9, 0.7], dark, [
-            text("Title", [0, 0.65], [1, 0.95], "YOU LOSE", 64.0, (0.95, 0.4, 0.35, 1)),
+            text("Title", [0, 0.65], [1, 0.95], english("result_lose"), 64.0, (0.95, 0.4, 0.35, 1), key="result_lose"),
             text("EarnedCoins", [0, 0.4], [1, 0.62], "+0", 48.0),
             coin_icon([0.33, 0.42], [0.43, 0.6])]),
-        button("RetryButton", [0.25, 0.37], [0.75, 0.46], "RETRY", [0.9, 0.45, 0.2, 1])]}
+        button("RetryButton", [0.25, 0.37], [0.75, 0.46], "result_retry", [0.9, 0.45, 0.2, 1])]}
     league = {"name": "NewLeagueScreen", "active": False, "components": [rect([0, 0], [1, 1])], "children": [
         image("Panel", [0.08, 0.33], [0.92, 0.72], dark, [
-            text("Title", [0, 0.62], [1, 0.95], "LEAGUE COMPLETE!", 54.0, yellow),
-            text("Unlocked", [0, 0.38], [1, 0.6], "The fast player is unlocked", 32.0)]),
-        button("NextLeagueButton", [0.22, 0.35], [0.78, 0.44], "NEXT LEAGUE", green)]}
+            text("Title", [0, 0.62], [1, 0.95], english("league_title"), 54.0, yellow, key="league_title"),
+            text("Unlocked", [0, 0.38], [1, 0.6], english("league_unlocked"), 32.0, key="league_unlocked")]),
+        button("NextLeagueButton", [0.22, 0.35], [0.78, 0.44], "league_next", green)]}
     return {"name": "UI", "children": [home, ingame, win, lose, league]}
 
 
@@ -389,6 +489,13 @@ def scene():
     return {"objects": objects}
 
 
+def staff_banner():
+    # Shown by the SDK's staff check on the installs it counts as the studio's.
+    return {"name": "IsVantorerAndroidWarning",
+            "components": [rect([0, 0], [1, 0.032]), comp("Engine.Image", color=[0.75, 0.1, 0.1, 0.9])],
+            "children": [text("Text", [0, 0], [1, 1], english("staff_banner"), 20.0, key="staff_banner")]}
+
+
 def main():
     write_units()
     write_formations()
@@ -396,6 +503,9 @@ def main():
     write("ProjectSettings/TagsAndLayers.json",
           {"layers": {"Default": 0, "Grabbable": 8, "Held": 9, "Enemy": 10, "Ball": 11, "MergeArea": 12, "Goal": 13}})
     write("Scenes/Pitch.json", scene())
+    write("Templates/IsVantorer/IsVantorerAndroidWarning.json", staff_banner())
+    write("ShellData/ShellStaticData.json",
+          {"data": {TRANSLATIONS_PATH: json.dumps(translation_file(), ensure_ascii=False, separators=(",", ":"))}})
     return 0
 
 

@@ -72,7 +72,7 @@ std::string Envelope(const BackendAnswer& answer) {
 BackendAnswer BackendAnswer::FromJSON(const JsonNode& json) {
   static const std::map<std::string, Kind> kinds = {{"success", Kind::Success}, {"errors", Kind::Errors},
                                                     {"http", Kind::Http},       {"garbage", Kind::Garbage},
-                                                    {"drop", Kind::Drop}};
+                                                    {"drop", Kind::Drop},       {"file", Kind::File}};
   std::string kind = json["kind"].AsString("success");
   auto found = kinds.find(kind);
   if (found == kinds.end()) throw std::invalid_argument("TestBackend: unknown answer kind \"" + kind + "\"");
@@ -84,6 +84,8 @@ BackendAnswer BackendAnswer::FromJSON(const JsonNode& json) {
   }
   answer.status = json["status"].AsInt(found->second == Kind::Http ? 500 : 200);
   answer.body = json["body"].AsString();
+  answer.contentType = json["contentType"].AsString(answer.contentType);
+  answer.etag = json["etag"].AsString();
   answer.delayMilliseconds = json["delayMs"].AsInt();
   return answer;
 }
@@ -91,6 +93,14 @@ BackendAnswer BackendAnswer::FromJSON(const JsonNode& json) {
 std::optional<std::string> RecordedRequest::Field(const std::string& name) const {
   for (const auto& [key, value] : fields) {
     if (key == name) return value;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> RecordedRequest::Header(const std::string& name) const {
+  for (const auto& [key, value] : headers) {
+    httplib::detail::ci less;
+    if (!less(key, name) && !less(name, key)) return value;
   }
   return std::nullopt;
 }
@@ -166,6 +176,7 @@ void TestBackend::Answer(const httplib::Request& request, httplib::Response& res
   size_t mark = request.target.find('?');
   if (mark != std::string::npos) record.query = request.target.substr(mark + 1);
   record.contentType = request.get_header_value("Content-Type");
+  record.headers.assign(request.headers.begin(), request.headers.end());
   if (request.is_multipart_form_data()) {
     for (const auto& [name, part] : request.files) {
       if (!part.filename.empty() && !record.file) {
@@ -206,6 +217,16 @@ void TestBackend::Answer(const httplib::Request& request, httplib::Response& res
       break;
     case BackendAnswer::Kind::Garbage:
       response.set_content(answer.body, "application/json");
+      break;
+    case BackendAnswer::Kind::File:
+      if (!answer.etag.empty() && request.get_header_value("If-None-Match") == answer.etag) {
+        response.status = 304;
+        response.set_header("ETag", answer.etag);
+        break;
+      }
+      response.status = answer.status;
+      if (!answer.etag.empty()) response.set_header("ETag", answer.etag);
+      response.set_content(answer.body, answer.contentType);
       break;
     case BackendAnswer::Kind::Drop:
       // Headers go out, then the body's provider gives up: the connection closes mid-answer.

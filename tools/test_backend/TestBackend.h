@@ -28,18 +28,22 @@ struct BackendAnswer {
     Http,     // `status` with `body` as it is (text/plain)
     Garbage,  // 200 with `body` as it is (application/json, whatever it holds)
     Drop,     // the connection closes before the answer is complete
+    File,     // `status` with `body` as `contentType` and, when set, the header "ETag" = `etag`;
+              // a request whose "If-None-Match" is that etag gets 304 with no body
   };
   Kind kind = Kind::Success;
   platform::JsonNode data;
   std::vector<std::pair<int, std::string>> errors;
   int status = 200;  // "http" answers default to 500
   std::string body;
+  std::string contentType = "application/octet-stream";  // "file" answers
+  std::string etag;                                      // "file" answers
   int delayMilliseconds = 0;  // waited before answering, whatever the kind
 
   // The table form of one route:
-  //   {"kind": "success" | "errors" | "http" | "garbage" | "drop",
+  //   {"kind": "success" | "errors" | "http" | "garbage" | "drop" | "file",
   //    "data": {...}, "errors": [{"code": 601, "message": "m"}],
-  //    "status": 500, "body": "...", "delayMs": 3000}
+  //    "status": 500, "body": "...", "contentType": "image/png", "etag": "\"v1\"", "delayMs": 3000}
   // An unknown kind is std::invalid_argument.
   static BackendAnswer FromJSON(const platform::JsonNode& json);
 };
@@ -57,11 +61,14 @@ struct RecordedRequest {
   std::string path;  // without the query
   std::string query;
   std::string contentType;
+  std::vector<std::pair<std::string, std::string>> headers;
   std::vector<std::pair<std::string, std::string>> fields;  // URL-encoded: body order; multipart: by name
   std::optional<RecordedFile> file;                         // the first part with a file name
 
   // The value of the first field named `name`, or absent.
   std::optional<std::string> Field(const std::string& name) const;
+  // The value of the first header of that name (any case), or absent.
+  std::optional<std::string> Header(const std::string& name) const;
 };
 
 // A loopback stand-in for the studio's backend: answers the form POSTs (and

@@ -79,13 +79,13 @@ class RequestHandlerTest : public CloudTest {
 TEST_F(RequestHandlerTest, PlayerCallsCarryVersionLanguageAndDevice) {
   struct Case {
     std::string route;
-    std::string language;
+    engine::SystemLanguage language;
     bool timestamp;
   };
-  for (const Case& c : std::vector<Case>{{"/user/data", "English", false},
-                                         {"/user/signed/data", "French", true},
-                                         {"/public/thing", "German", false}}) {
-    SCOPED_TRACE(c.route + " " + c.language);
+  for (const Case& c : std::vector<Case>{{"/user/data", engine::SystemLanguage::English, false},
+                                         {"/user/signed/data", engine::SystemLanguage::French, true},
+                                         {"/public/thing", engine::SystemLanguage::German, false}}) {
+    SCOPED_TRACE(c.route + " " + engine::SystemLanguageName(c.language));
     backend.ClearRequests();
     engine::Application::platform().systemLanguage = c.language;
     auto call = RequestHandler::Post(c.route, JsonNode::Parse(R"({"k":"v"})"), true);
@@ -95,7 +95,7 @@ TEST_F(RequestHandlerTest, PlayerCallsCarryVersionLanguageAndDevice) {
     EXPECT_EQ(sent.path, Base() + c.route);
     EXPECT_EQ(sent.Field("k"), "v");
     EXPECT_EQ(sent.Field("app_version"), "0.1.0");
-    EXPECT_EQ(sent.Field("language"), c.language == "French" ? "fr" : "en");
+    EXPECT_EQ(sent.Field("language"), c.language == engine::SystemLanguage::French ? "fr" : "en");
     EXPECT_EQ(sent.Field("device"), "android");
     EXPECT_FALSE(sent.Field("token"));
     EXPECT_FALSE(sent.Field("deviceId"));
@@ -105,7 +105,7 @@ TEST_F(RequestHandlerTest, PlayerCallsCarryVersionLanguageAndDevice) {
       EXPECT_NEAR(static_cast<double>(stamp), static_cast<double>(sdk::DataCache::GetTimeStamp()), 60000.0);
     }
   }
-  engine::Application::platform().systemLanguage = "English";
+  engine::Application::platform().systemLanguage = engine::SystemLanguage::English;
 }
 
 TEST_F(RequestHandlerTest, AdministratorCallsNeedAnOpenSessionAndCarryItsCredentials) {

@@ -255,6 +255,14 @@ TEST_F(DataCacheTest, LosingFocusWritesTheKeyListAndFlushes) {
   EXPECT_EQ(CountLog(engine::LogLevel::Log, "DataCache Saving on unfocus"), 1);
 }
 
+TEST_F(DataCacheTest, QuittingWritesTheKeyListWithTheValues) {
+  Restart();  // one quit subscription, not one per start-up
+  DataCache::SetInt("coins", 12);
+  engine::Application::Quit();
+  EXPECT_EQ(OnDisk("coins"), "12");
+  EXPECT_EQ(OnDisk("DataCache_Keys"), R"({"value":["coins"]})");
+}
+
 TEST_F(DataCacheTest, AnUnreadableKeyListStartsANewOne) {
   PreferenceStore::SetString("DataCache_Keys", "{broken");
   PreferenceStore::SetInt("coins", 4);

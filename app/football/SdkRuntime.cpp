@@ -1,0 +1,56 @@
+#include "SdkRuntime.h"
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/LoadError.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
+#include "sdk/analytics/AnalyticsTypes.h"
+#include "sdk/analytics/HttpClientManager.h"
+#include "sdk/analytics/SharedDataVersionSaver.h"
+#include "sdk/analytics/VantorerChecker.h"
+#include "sdk/services/MainThreadExecutor.h"
+#include "sdk/services/ServicesManager.h"
+
+void SdkRuntime::RegisterStartHooks() {
+  sdk::VantorerChecker::AddStartHook();
+  sdk::SharedDataVersionSaver::AddStartHook();
+}
+
+void SdkRuntime::StartServices(engine::Scene& scene) {
+  // Answers from other threads (the advertising id, HTTP) reach the frames
+  // through the executor, whose host only the main thread can make.
+  sdk::MainThreadExecutor::initMainThread(true);
+  sdk::ServicesManager::Register();
+  sdk::RegisterAnalyticsTypes();
+  auto settings = engine::Resources::LoadAsset<sdk::ServicesManagerSettings>(ServicesSettingsPath);
+  if (!settings) {
+    throw engine::LoadError((engine::Resources::root() / ServicesSettingsPath).string() + ".json", "$",
+                            "the services list");
+  }
+  engine::GameObject& holder = scene.CreateGameObject("ServicesManager");
+  scene.DontDestroyOnLoad(holder);
+  // Its settings are in place before OnCreate starts the services.
+  auto manager = std::make_unique<sdk::ServicesManager>();
+  manager->SetSettings(std::move(settings));
+  holder.AddComponent(std::move(manager));
+}
+
+void SdkRuntime::FinishPublishing() {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(QuitSeconds));
+  sdk::MainThreadExecutor* executor = sdk::MainThreadExecutor::instance();
+  if (!executor) return;
+  // An answer's continuation may post the next request (a publish after its
+  // token), so the queue counts as empty only when it stays so over a pump.
+  int emptyPumps = 0;
+  while (emptyPumps < 2 && Clock::now() < deadline) {
+    executor->OnUpdate();
+    emptyPumps = sdk::HttpClientManager::Instance().QueuedCount() == 0 ? emptyPumps + 1 : 0;
+    if (emptyPumps < 2) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}

@@ -1,0 +1,24 @@
+// Downloaded asset-bundle bytes as AssetBundle takes them: any input either
+// loads or is refused with std::invalid_argument, and what loads stays in its
+// folder and hands out every asset it lists.
+#include <cstdint>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+#include "FuzzSetup.h"
+#include "engine/net/AssetBundle.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::shared_ptr<engine::AssetBundle> bundle;
+  try {
+    bundle = engine::AssetBundle::LoadFromMemory(std::string(fuzz::Text(data, size)));
+  } catch (const std::invalid_argument&) {
+    return 0;
+  }
+  for (const std::string& name : bundle->GetAllAssetNames()) {
+    if (!engine::AssetBundle::IsSafeEntryName(name)) std::abort();
+    (void)bundle->LoadAsset(name);
+  }
+  return 0;
+}

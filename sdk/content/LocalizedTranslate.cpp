@@ -1,0 +1,127 @@
+#include "sdk/content/LocalizedTranslate.h"
+
+#include <set>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/core/StaticState.h"
+#include "platform/json/Json.h"
+#include "sdk/cloud/APIResponse.h"
+#include "sdk/cloud/WebRequest.h"
+#include "sdk/console/ShellLog.h"
+#include "sdk/content/LanguageConverter.h"
+#include "sdk/services/ShellStaticData.h"
+
+namespace sdk {
+namespace {
+
+using platform::JsonNode;
+
+const bool g_resetRegistered = engine::StaticState::AddResetForTests(&LocalizedTranslate::ResetForTests);
+
+constexpr int kBackTimeoutSeconds = 5000;
+
+bool IsGroup(const JsonNode& value) {
+  return value.IsObject() && value.Count() > 0 && value.members().front().second.IsObject();
+}
+
+void Fill(LocalizedTranslate::Table& table, const JsonNode& object, const std::string& prefix) {
+  for (const auto& [name, value] : object.members()) {
+    if (IsGroup(value)) {
+      Fill(table, value, name);
+      continue;
+    }
+    if (!value.IsObject()) throw std::invalid_argument("the translation \"" + name + "\" is not an object");
+    std::string key = prefix.empty() ? name : prefix + "_" + name;
+    WordTranslation word;
+    word.Init(value);
+    if (!table.emplace(key, std::move(word)).second) {
+      throw std::invalid_argument("the translation key \"" + key + "\" is given twice");
+    }
+  }
+}
+
+}  // namespace
+
+LocalizedTranslate::Table LocalizedTranslate::ReadTable(const JsonNode& file) {
+  Table table;
+  Fill(table, file, "");
+  return table;
+}
+
+JsonNode LocalizedTranslate::ParseFile(const std::string& text) {
+  JsonNode parsed = JsonNode::Parse(text);  // checks the text and its depth first
+  // The tree keeps one member per name: look for repeats while parsing again.
+  std::vector<std::set<std::string>> names;
+  std::string repeated;
+  platform::Json::parser_callback_t watch = [&](int, platform::Json::parse_event_t event, platform::Json& value) {
+    if (event == platform::Json::parse_event_t::object_start) names.emplace_back();
+    if (event == platform::Json::parse_event_t::object_end) names.pop_back();
+    if (event == platform::Json::parse_event_t::key && repeated.empty() && !names.back().insert(value.get<std::string>()).second) {
+      repeated = value.get<std::string>();
+    }
+    return true;
+  };
+  [[maybe_unused]] platform::Json again = platform::Json::parse(text, watch);
+  if (!repeated.empty()) throw std::invalid_argument("the member \"" + repeated + "\" is given twice");
+  return parsed;
+}
+
+LocalizedTranslate* LocalizedTranslate::Init(const std::optional<std::string>& route,
+                                             const std::optional<std::string>& path) {
+  if (_instance) return _instance.get();
+  if (!route && !path) return nullptr;
+  _instance.reset(new LocalizedTranslate());
+  _instance->_routeToBack = route;
+  try {
+    _instance->LoadLocalFile(path.value_or(""));
+  } catch (const std::exception& e) {
+    ShellLog::LogError("Cannot load the translation file \"" + path.value_or("") + "\": " + e.what());
+  }
+  return _instance.get();
+}
+
+void LocalizedTranslate::LoadLocalFile(const std::string& path) {
+  ShellStaticData::Register();
+  auto staticData = ShellStaticData::Instance();
+  if (path.empty() || !staticData->hasKey(path)) throw std::runtime_error("Invalid Content.");
+  _translates = ReadTable(ParseFile(staticData->Get(path, "")));
+}
+
+std::string LocalizedTranslate::GetLocalized(const std::string& key, const std::optional<std::string>& language) {
+  if (!_instance) throw std::logic_error("LocalizedTranslate not initialized.");
+  if (_instance->_backfailed && !_instance->_backLoading) LoadBack(_instance->_routeToBack);
+  auto found = _instance->_translates.find(key);
+  if (found == _instance->_translates.end()) return key;
+  return found->second.TryGetTranslation(language ? *language : LanguageConverter::GetSystemLanguageFormated());
+}
+
+platform::Promise<bool> LocalizedTranslate::LoadBack(const std::optional<std::string>& route) {
+  if (!route) return platform::Promise<bool>::Resolved(false);
+  if (!_instance) return platform::Promise<bool>::Rejected(std::make_exception_ptr(std::logic_error("LocalizedTranslate not initialized.")));
+  _instance->_backLoading = true;
+  LocalizedTranslate* table = _instance.get();
+  return WebRequest::PostRequest(*route, JsonNode(), kBackTimeoutSeconds)
+      .Then([](const JsonNode& answer) {
+        APIResponse envelope = APIResponse::FromJSON(answer);
+        if (!envelope.IsSuccess()) {
+          if (!envelope.Errors.empty()) throw envelope.Errors.front();
+          throw std::runtime_error("the translation table could not be loaded");
+        }
+        return ReadTable(envelope.Data.value_or(JsonNode::Object()));
+      })
+      .Then([table](const Table& loaded) {
+        if (_instance.get() != table) return false;  // a reset meanwhile
+        table->_backLoading = false;
+        table->_backfailed = false;
+        table->_translates = loaded;
+        return true;
+      })
+      .Catch([table](std::exception_ptr) {
+        if (_instance.get() != table) return;
+        table->_backLoading = false;
+        table->_backfailed = true;
+      });
+}
+
+}  // namespace sdk

@@ -1,0 +1,167 @@
+// The game's analytics, from launch to a loopback publish sink in emulator
+// mode: what a run sends, what a second run on the same data sends, and what
+// a run stopped with SIGINT has sent.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "GameProcess.h"
+#include "platform/json/Json.h"
+#include "sdk/analytics/ServiceAccountKey.h"
+#include "support/SmokeRun.h"
+#include "support/TempDir.h"
+#include "tools/pubsub_sink/PubSubSink.h"
+
+namespace {
+
+#ifdef FOOTBALL_GAME
+
+using namespace std::chrono_literals;
+using Attributes = std::map<std::string, std::string>;
+
+class AnalyticsPathTest : public testing::Test {
+ protected:
+  AnalyticsPathTest() { setenv("PUBSUB_EMULATOR_HOST", sink.HostAndPort().c_str(), 1); }
+  ~AnalyticsPathTest() override { unsetenv("PUBSUB_EMULATOR_HOST"); }
+
+  std::vector<std::string> Args(int matches) const {
+    return {"--headless", "--matches", std::to_string(matches), "--data-dir", data.path().string()};
+  }
+  // Runs the game to its end; its exit code.
+  int Run(int matches) {
+    GameProcess game(FOOTBALL_GAME, Args(matches));
+    int status = game.Wait();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // The messages of `topic` received since `from`.
+  std::vector<Attributes> Received(const std::string& topic, size_t from = 0) const {
+    std::vector<Attributes> found;
+    std::vector<tools::SinkMessage> messages = sink.Messages();
+    for (size_t i = from; i < messages.size(); ++i) {
+      if (messages[i].topic == topic) found.emplace_back(messages[i].attributes.begin(), messages[i].attributes.end());
+    }
+    return found;
+  }
+  // The attribute's value, or "(none)".
+  static std::string At(const Attributes& attributes, const std::string& key) {
+    auto it = attributes.find(key);
+    return it == attributes.end() ? "(none)" : it->second;
+  }
+  static std::optional<Attributes> Named(const std::vector<Attributes>& events, const std::string& name) {
+    for (const Attributes& event : events) {
+      if (event.count("name") && At(event, "name") == name) return event;
+    }
+    return std::nullopt;
+  }
+
+  tools::PubSubSink sink{tools::PubSubSinkOptions{.tls = false}};
+  testing_support::TempDir data;
+};
+
+TEST_F(AnalyticsPathTest, ARunSendsTheStaffSnapshotAndTheConsentAndTheNextRunCountsASecondSession) {
+  ASSERT_EQ(Run(3), 0);
+  // A snapshot follows each property change: the staff answer's and the consent's, in either order.
+  std::vector<Attributes> snapshots = Received("user_property");
+  ASSERT_FALSE(snapshots.empty());
+  const Attributes& last = snapshots.back();
+  EXPECT_EQ(At(last, "is Vantorer"), "False") << "a release build is a store install";
+  EXPECT_EQ(At(last, "idfa consent"), "NotDetermined");
+  EXPECT_EQ(At(last, "nb_sessions"), "1");
+  EXPECT_EQ(At(last, "app_slug"), "football");
+  const std::string userId = At(last, "user_id");
+  EXPECT_EQ(userId.size(), 32u);
+
+  std::optional<Attributes> consent = Named(Received("user_event"), "idfa consent response");
+  ASSERT_TRUE(consent) << "the pending batch leaves at the quit";
+  EXPECT_EQ(At(*consent, "consent"), "NotDetermined");
+  EXPECT_EQ(At(*consent, "user_id"), userId);
+  EXPECT_EQ(At(*consent, "session_number"), "1");
+  EXPECT_EQ(At(*consent, "session_id").size(), 32u);
+  EXPECT_EQ(At(*consent, "app_slug"), "football");
+  EXPECT_EQ(At(*consent, "app_version"), "0.1.0");
+  EXPECT_EQ(At(*consent, "date").size(), std::string("2026-12-25T12:00:00Z").size());
+
+  const size_t firstRun = sink.Messages().size();
+  ASSERT_EQ(Run(1), 0);
+  snapshots = Received("user_property", firstRun);
+  ASSERT_FALSE(snapshots.empty());
+  EXPECT_EQ(At(snapshots.front(), "nb_sessions"), "2");
+  EXPECT_EQ(At(snapshots.front(), "user_id"), userId);
+  EXPECT_FALSE(Named(Received("user_event", firstRun), "idfa consent response")) << "the answer is stored";
+}
+
+// SIGINT ends an endless run the way closing the window does: exit 0, and
+// what analytics held is at the sink. (Which batch is still pending at that
+// moment the quit test of SdkRuntimeTest pins down; a headless run's batch
+// timer runs on game time.)
+TEST_F(AnalyticsPathTest, SigintEndsTheRunWithItsEventsPublished) {
+  GameProcess game(FOOTBALL_GAME, Args(100000));
+  auto answered = [this] {
+    for (const Attributes& snapshot : Received("user_property")) {
+      if (snapshot.count("idfa consent")) return true;
+    }
+    return false;
+  };
+  while (!answered() && game.Read(100ms)) {
+  }
+  ASSERT_TRUE(answered());
+  game.Signal(SIGINT);
+  int status = game.Wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(Named(Received("user_event"), "idfa consent response"));
+}
+
+// The shipped path: no emulator, a key file in the packaged files, the
+// publisher's settings from FOOTBALL_PUBSUB_SETTINGS, and a TLS sink that
+// verifies the signed token request before it takes a publish.
+TEST(AnalyticsKeyFileTest, TheSignedFlowDeliversTheSameMessages) {
+  const analytics_testing::ServiceAccountKey& key = analytics_testing::ServiceAccountKey::Get();
+  tools::PubSubSinkOptions options;
+  options.serviceAccount = analytics_testing::ServiceAccountKey::EMAIL;
+  options.certificatePem = key.certificatePem;
+  tools::PubSubSink sink(options);
+  testing_support::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "resources");
+  analytics_testing::ResourcesWithKey resources(dir.path() / "resources", &key.modernP12);
+  const platform::Json settings = {{"keyFilePassword", analytics_testing::ServiceAccountKey::PASSWORD},
+                                   {"serviceAccount", analytics_testing::ServiceAccountKey::EMAIL},
+                                   {"pubSubEndpoint", sink.BaseUrl()},
+                                   {"tokenEndpoint", sink.TokenUrl()},
+                                   {"caBundle", sink.CaFile()}};
+  std::ofstream(dir.path() / "pubsub.json") << settings.dump();
+
+  std::string output;
+  int status = testing_support::RunLogged("env FOOTBALL_RESOURCES='" + (dir.path() / "resources").string() +
+                                              "' FOOTBALL_PUBSUB_SETTINGS='" + (dir.path() / "pubsub.json").string() +
+                                              "' '" FOOTBALL_GAME "' --headless --matches 3 --data-dir '" +
+                                              (dir.path() / "data").string() + "'",
+                                          dir.path() / "game.log", output);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  std::vector<tools::SinkRequest> tokens = sink.Requests(tools::PubSubSink::TOKEN_PATH);
+  ASSERT_FALSE(tokens.empty()) << output;
+  EXPECT_EQ(tokens.front().status, 200) << tokens.front().error;
+  bool snapshot = false, consent = false;
+  for (const tools::SinkMessage& message : sink.Messages()) {
+    for (const auto& [k, v] : message.attributes) {
+      snapshot = snapshot || (message.topic == "user_property" && k == "is Vantorer");
+      consent = consent || (message.topic == "user_event" && k == "name" && v == "idfa consent response");
+    }
+  }
+  EXPECT_TRUE(snapshot) << output;
+  EXPECT_TRUE(consent) << output;
+  for (const tools::SinkRequest& request : sink.Requests()) EXPECT_EQ(request.status, 200) << request.path << ": " << request.error;
+}
+
+#endif
+
+}  // namespace
