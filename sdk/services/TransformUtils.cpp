@@ -47,7 +47,7 @@ void TransformUtils::SetRotation(Transform& transform, float x, float y, float z
 }
 
 void TransformUtils::SetLocalRotation(Transform& transform, float x, float y, float z) {
-  transform.SetLocalEulerAngles(Keep(transform.localEulerAngles(), x, y, z));
+  transform.SetLocalEulerAngles(Keep(transform.eulerAngles(), x, y, z));
 }
 
 void TransformUtils::SetScale(Transform& transform, float x, float y, float z) {

@@ -44,7 +44,8 @@ class TransformUtils {
   static void SetLocalPosition(engine::Transform& transform, float x, float y, float z);
   // A NaN angle keeps that angle of the current world rotation.
   static void SetRotation(engine::Transform& transform, float x, float y, float z);
-  // A NaN angle keeps that angle of the current local rotation.
+  // Sets the local angles; a NaN angle keeps that angle of the current world
+  // rotation (not of the local one).
   static void SetLocalRotation(engine::Transform& transform, float x, float y, float z);
   // The local scale.
   static void SetScale(engine::Transform& transform, float x, float y, float z);

@@ -44,13 +44,13 @@ TEST_F(TransformUtilsTest, NaNArgumentsKeepTheirCoordinate) {
 
   TransformUtils::SetRotation(t, kNaN, 30, kNaN);
   EXPECT_THAT(t.eulerAngles(), Vector3Near(Vector3{0, 30, 0}, 1e-3f));
-  // The local form keeps the local angles, not the world ones (30, 90, 20).
+  // The local form keeps the world angles (30, 90, 20), not the local ones.
   GameObject& tilted = Make("Tilted");
   tilted.transform().SetEulerAngles({30, 90, 0});
   Transform& r = Make("R", &tilted).transform();
   r.SetLocalEulerAngles({0, 0, 20});
   TransformUtils::SetLocalRotation(r, kNaN, 45, kNaN);
-  EXPECT_THAT(r.localEulerAngles(), Vector3Near(Vector3{0, 45, 20}, 1e-3f));
+  EXPECT_THAT(r.localEulerAngles(), Vector3Near(Vector3{30, 45, 20}, 1e-3f));
 
   TransformUtils::SetScale(t, 2, kNaN, kNaN);
   TransformUtils::SetScaleZ(t.gameObject(), 4);
