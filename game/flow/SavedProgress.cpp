@@ -17,6 +17,16 @@ namespace {
 
 using sdk::DataCache;
 
+// Discarded for text that is not JSON, as every stored text goes through the
+// depth-limited parse.
+platform::Json Parsed(const std::string& text) {
+  try {
+    return platform::ParseJson(text);
+  } catch (const platform::JsonParseError&) {
+    return platform::Json(platform::Json::value_t::discarded);
+  }
+}
+
 std::optional<double> Number(const platform::Json& json) {
   if (!json.is_number()) return std::nullopt;
   return json.get<double>();
@@ -46,7 +56,7 @@ void SavedProgress::RepairInt(const std::string& key, int min, int max) {
   bool isInt = stored == engine::PreferenceStore::GetInt(key, min == max ? min + 1 : max);
   if (isInt && stored >= min && stored <= max) return;
   // A float or a number kept as text is brought into range; anything else starts over.
-  std::optional<double> number = Number(platform::Json::parse(*text, nullptr, false));
+  std::optional<double> number = Number(Parsed(*text));
   int32_t repaired = static_cast<int32_t>(number ? Clamp(*number, min, max) : min);
   BackUp(key, *text, isInt ? "out of range" : "not a whole number");
   DataCache::SetInt(key, repaired);
@@ -55,7 +65,7 @@ void SavedProgress::RepairInt(const std::string& key, int min, int max) {
 void SavedProgress::RepairUnits() {
   std::optional<std::string> text = engine::PreferenceStore::GetText("units");
   if (!text) return;
-  platform::Json stored = platform::Json::parse(*text, nullptr, false);
+  platform::Json stored = Parsed(*text);
   const platform::Json* value = stored.is_object() && stored.contains("value") ? &stored["value"] : nullptr;
   std::optional<double> counts[3];
   if (value && value->is_object()) {
@@ -83,8 +93,8 @@ void SavedProgress::RepairUnits() {
 
 void SavedProgress::BackUp(const std::string& key, const std::string& text, const std::string& why) {
   std::string backup = key + ".unreadable-" + std::to_string(DataCache::GetTimeStamp());
-  engine::Debug::LogWarning("Saved \"" + key + "\" is " + why + " (" + text + "); kept it under \"" + backup +
-                            "\" and repaired it");
+  engine::Debug::LogWarning("Saved \"" + key + "\" is " + why + " (" + platform::CutForMessage(text) +
+                            "); kept it under \"" + backup + "\" and repaired it");
   DataCache::SetString(backup, text);
 }
 

@@ -6,7 +6,6 @@
 namespace platform {
 namespace {
 
-
 // Builds the tree with the library's own builder while it counts the depth
 // and keeps the path of the value being read, for the error message.
 class DepthLimitedBuilder {

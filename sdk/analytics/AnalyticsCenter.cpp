@@ -106,7 +106,8 @@ void AnalyticsCenter::DefineProviders() {
 
 void AnalyticsCenter::InitProviders() {
   const auto& configurations = AnalyticsProviderConfig::Instance()->configurations;
-  for (const auto& [name, provider] : _providers) {
+  for (const auto& [name, entry] : _providers) {
+    const auto& provider = entry;  // a structured binding cannot be captured by clang 14
     const std::string wanted = Lower(name);
     auto config = std::find_if(configurations.begin(), configurations.end(),
                                [&wanted](const auto& c) { return Lower(c->Name()) == wanted; });

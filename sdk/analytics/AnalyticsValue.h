@@ -32,12 +32,13 @@ inline std::string ToText(const AnalyticsValue& value) {
 // values are left out.
 inline platform::Json ToJson(const AnalyticsParameters& parameters) {
   platform::Json object = platform::Json::object();
-  for (const auto& [key, value] : parameters) {
+  for (const auto& parameter : parameters) {
+    const auto& key = parameter.first;  // a structured binding cannot be captured by clang 14
     std::visit(
         [&object, &key](const auto& v) {
           if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, std::monostate>) object[key] = v;
         },
-        value);
+        parameter.second);
   }
   return object;
 }

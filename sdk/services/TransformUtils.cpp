@@ -46,7 +46,6 @@ void TransformUtils::SetRotation(Transform& transform, float x, float y, float z
   transform.SetEulerAngles(Keep(transform.eulerAngles(), x, y, z));
 }
 
-// Games written against this helper rely on a NaN taking the world angle.
 void TransformUtils::SetLocalRotation(Transform& transform, float x, float y, float z) {
   transform.SetLocalEulerAngles(Keep(transform.eulerAngles(), x, y, z));
 }

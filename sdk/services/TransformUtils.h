@@ -45,7 +45,7 @@ class TransformUtils {
   // A NaN angle keeps that angle of the current world rotation.
   static void SetRotation(engine::Transform& transform, float x, float y, float z);
   // Sets the local angles; a NaN angle keeps that angle of the current world
-  // rotation, not of the local one.
+  // rotation (not of the local one).
   static void SetLocalRotation(engine::Transform& transform, float x, float y, float z);
   // The local scale.
   static void SetScale(engine::Transform& transform, float x, float y, float z);

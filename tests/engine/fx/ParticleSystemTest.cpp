@@ -77,10 +77,6 @@ TEST_F(ParticleSystemTest, TheSameSeedGivesTheSameParticles) {
   EXPECT_EQ(burst(), burst());
 }
 
-}  // namespace
-
-namespace {
-
 // Counts from a file are capped: a burst of two billion would run for minutes.
 TEST_F(ParticleSystemTest, HugeCountsFromDataAreCapped) {
   struct Case {

@@ -181,10 +181,6 @@ TEST_F(NavAgentTest, WithoutASurfaceAgentsStayOffTheMesh) {
   EXPECT_EQ(agent.transform().position(), Vector3::zero());
 }
 
-}  // namespace
-
-namespace {
-
 // A surface sized from data must not make the build ask for gigabytes.
 TEST_F(NavAgentTest, ASurfaceTooLargeForTheGridIsAnErrorAndNoMesh) {
   engine::Debug::SetStderrEnabled(false);
