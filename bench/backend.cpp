@@ -72,39 +72,42 @@ struct BackendWorld {
 
 const char* kForm = R"({"key":"progress","value":"{\"coins\":120,\"league\":2}","slot":3})";
 
-// Main-thread CPU of one frame with nothing in flight (seconds).
-double IdleFrameCpu(engine::Engine& engine) {
-  constexpr int frames = 2000;
-  double start = ThreadCpuSeconds();
-  for (int i = 0; i < frames; ++i) engine.Step(1.0f / 60);
-  return (ThreadCpuSeconds() - start) / frames;
-}
-
 // main_cpu_us_per_call counts every frame stepped while the call is in
-// flight; request_cpu_us_per_call takes the idle frames' own cost out of it
-// (their number depends on how fast the server answers, not on the call).
+// flight. request_cpu_us_per_call is what the call adds: after each call the
+// same number of frames is stepped again with nothing in flight, through the
+// same loop test, and their cost is taken out (the count depends on how fast the server answers, not
+// on the call; stepping them right after keeps caches and clocks alike).
 void BM_RequestHandlerPost(benchmark::State& state) {
   BackendWorld world;
-  const double idleFrame = IdleFrameCpu(world.engine);
   platform::JsonNode parameters = platform::JsonNode::Parse(kForm);
   int64_t frames = 0;
   double cpu = 0;
+  double idleCpu = 0;
   for (auto _ : state) {
     // One clock pair per call: the thread CPU clock is a system call, too dear to read per frame here.
     double start = ThreadCpuSeconds();
     auto call = sdk::RequestHandler::Post("/user/data/save", parameters, true);
+    int64_t callFrames = 0;
     while (call.IsPending()) {
       world.engine.Step(1.0f / 60);
-      ++frames;
+      ++callFrames;
     }
     cpu += ThreadCpuSeconds() - start;
     if (!call.IsResolved()) state.SkipWithError("the call failed");
+    state.PauseTiming();
+    start = ThreadCpuSeconds();
+    for (int64_t i = 0; i < callFrames; ++i) {
+      if (!call.IsPending()) world.engine.Step(1.0f / 60);  // the same loop test as above
+    }
+    idleCpu += ThreadCpuSeconds() - start;
+    frames += callFrames;
+    state.ResumeTiming();
   }
   double calls = static_cast<double>(state.iterations());
   state.counters["frames_per_call"] = static_cast<double>(frames) / calls;
   state.counters["main_cpu_us_per_call"] = cpu * 1e6 / calls;
-  state.counters["idle_frame_cpu_us"] = idleFrame * 1e6;
-  state.counters["request_cpu_us_per_call"] = (cpu - idleFrame * static_cast<double>(frames)) * 1e6 / calls;
+  state.counters["idle_frame_cpu_us"] = idleCpu * 1e6 / static_cast<double>(frames);
+  state.counters["request_cpu_us_per_call"] = (cpu - idleCpu) * 1e6 / calls;
 }
 BENCHMARK(BM_RequestHandlerPost)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
