@@ -15,10 +15,12 @@ void ResolutionScaler::AddFrame(double seconds, double periodSeconds) {
   const double budget = periodSeconds * kBudget;
   // The scene's time goes with its pixel count, the square of the scale.
   if (median > budget) {
+    _calmWindows = 0;
     double wanted = _scale * std::sqrt(budget / median);
     double steps = std::ceil((_scale - wanted) / kStep - 1e-6);
     _scale = std::max(kMinScale, _scale - static_cast<float>(std::max(1.0, steps)) * kStep);
-  } else if (_scale < 1) {
+  } else if (_scale < 1 && ++_calmWindows >= kCalmWindows) {
+    _calmWindows = 0;
     double up = std::min(1.0f, _scale + kStep);
     if (median * (up / _scale) * (up / _scale) < budget * 0.9) _scale = static_cast<float>(up);
   }

@@ -66,6 +66,22 @@ Matrix4 Matrix4::operator*(const Matrix4& o) const {
   return r;
 }
 
+Matrix4 Matrix4::NormalMatrix() const {
+  auto column = [this](int c) { return Vector3(at(0, c), at(1, c), at(2, c)); };
+  const Vector3 a = column(0), b = column(1), c = column(2);
+  // Columns b x c, c x a, a x b are the inverse transpose times the
+  // determinant; only its sign matters, the shader normalises.
+  const float sign = Vector3::Dot(a, Vector3::Cross(b, c)) < 0 ? -1.0f : 1.0f;
+  Matrix4 r;
+  const Vector3 columns[3] = {Vector3::Cross(b, c) * sign, Vector3::Cross(c, a) * sign, Vector3::Cross(a, b) * sign};
+  for (int col = 0; col < 3; ++col) {
+    r.at(0, col) = columns[col].x;
+    r.at(1, col) = columns[col].y;
+    r.at(2, col) = columns[col].z;
+  }
+  return r;
+}
+
 Vector3 Matrix4::MultiplyPoint(const Vector3& p) const {
   float v[4];
   for (int row = 0; row < 4; ++row) v[row] = at(row, 0) * p.x + at(row, 1) * p.y + at(row, 2) * p.z + at(row, 3);

@@ -19,6 +19,9 @@ struct Matrix4 {
   static Matrix4 Perspective(float verticalFovDegrees, float aspect, float nearPlane, float farPlane);
 
   Matrix4 operator*(const Matrix4& o) const;
+  // The inverse transpose of the upper 3x3 (up to a positive factor), which
+  // carries normals under any scale; the rest is the identity's.
+  Matrix4 NormalMatrix() const;
   Vector3 MultiplyPoint(const Vector3& p) const;  // with the perspective divide
   float& at(int row, int column) { return m[column * 4 + row]; }
   float at(int row, int column) const { return m[column * 4 + row]; }

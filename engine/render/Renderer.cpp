@@ -31,6 +31,7 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aPaint;
 uniform mat4 uModel;
+uniform mat4 uNormalMatrix;
 uniform mat4 uViewProjection;
 uniform vec3 uToLight;
 uniform vec4 uLightColor;
@@ -42,13 +43,13 @@ out vec3 vLight;
 out vec2 vUv;
 out vec4 vPaint;
 void main() {
-  vec3 n = normalize(transpose(inverse(mat3(uModel))) * aNormal);
+  vec3 n = normalize(mat3(uNormalMatrix) * aNormal);  // once a draw on the CPU, not once a vertex
   float diffuse = max(dot(n, uToLight), 0.0);
   vec3 ambient = mix(uGroundAmbient.rgb, uSkyAmbient.rgb, n.y * 0.5 + 0.5);
   vLight = ambient + uLightColor.rgb * diffuse;
   vUv = aUv * uUvScale + uUvOffset;
   vPaint = aPaint;
-  gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+  gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));  // two matrix-vector products, no matrix product
 }
 )";
 
@@ -304,6 +305,7 @@ void Renderer::DrawRenderer(const MeshRenderer& renderer, const LoadedMesh& mesh
     model = model * PoseOf(*animator, mesh.height);
   }
   _litShader->Set("uModel", model);
+  _litShader->Set("uNormalMatrix", model.NormalMatrix());
   _litShader->Set("uColor", renderer.EffectiveColor());
   const LoadedTexture* texture = nullptr;
   if (renderer.material && !renderer.material->texture.empty()) {

@@ -1,7 +1,10 @@
 #include "engine/render/Window.h"
 
 #include <SDL.h>
+#include <sched.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -17,9 +20,23 @@ const char* GlString(GLenum name) {
   return s ? reinterpret_cast<const char*>(s) : "?";
 }
 
+// The software GL driver starts a rasteriser thread per CPU of the machine,
+// not per CPU this process may run on: pinned to two cores, fifteen threads
+// take turns and frames stall. Tell it how many it may use, unless told
+// already. Returns the number told, or 0.
+int FitSoftwareRendererToAllowedCpus() {
+  cpu_set_t allowed;
+  if (getenv("LP_NUM_THREADS") || sched_getaffinity(0, sizeof(allowed), &allowed) != 0) return 0;
+  int count = CPU_COUNT(&allowed);
+  if (count <= 0 || count >= sysconf(_SC_NPROCESSORS_ONLN)) return 0;
+  setenv("LP_NUM_THREADS", std::to_string(count).c_str(), 0);
+  return count;
+}
+
 }  // namespace
 
 Window::Window(const WindowSettings& settings) {
+  const int rasteriserThreads = FitSoftwareRendererToAllowedCpus();  // before the driver loads
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     throw DisplayError(std::string("no display for the window: ") + SDL_GetError());
   }
@@ -44,6 +61,10 @@ Window::Window(const WindowSettings& settings) {
   SetVsync(false);
   Debug::Log(std::string("window: OpenGL ") + GlString(GL_VERSION) + " on " + GlString(GL_RENDERER) +
              (_multisampled ? ", 4x multisampling" : ""));
+  if (rasteriserThreads > 0 && IsSoftwareRenderer()) {
+    Debug::Log("window: the software GL driver runs " + std::to_string(rasteriserThreads) +
+               " rasteriser threads, one per CPU this process may run on");
+  }
 }
 
 bool Window::Create(const WindowSettings& settings, bool multisample) {

@@ -91,4 +91,18 @@ TEST_F(WindowedGameSmokeTest, BotBuysPlaysAndTheResultScreenShowsOverThePitch) {
   EXPECT_LT(Fraction(image, 0, 1, 0, 1, Black), 0.02) << "nothing should be left undrawn";
 }
 
+// Pinned to fewer CPUs than the machine has, the software GL driver is told
+// to start that many rasteriser threads, not one per CPU of the machine.
+TEST_F(WindowedGameSmokeTest, PinnedToOneCpuTheSoftwareDriverRunsOneThread) {
+  if (std::system("command -v taskset > /dev/null 2>&1") != 0) GTEST_SKIP() << "taskset is not installed";
+  std::string output;
+  std::filesystem::path shot = _dir.path() / "home.png";
+  ASSERT_EQ(Run("taskset -c 0 env -u LP_NUM_THREADS xvfb-run -a -s '-screen 0 540x960x24' ",
+                "--log-level log --frames 2 --screenshot '" + shot.string() + "'", output),
+            0)
+      << output;
+  if (output.find("on llvmpipe") == std::string::npos) GTEST_SKIP() << "not the software GL driver";
+  EXPECT_NE(output.find("the software GL driver runs 1 rasteriser threads"), std::string::npos) << output;
+}
+
 }  // namespace

@@ -51,7 +51,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"just over the budget drops one step", {13}, {0.9f}},
         Case{"never below the minimum", {200, 200}, {0.5f, 0.5f}},
         // At 0.7, 11 ms would be 14.4 ms at 0.8: over the budget, so it stays.
-        Case{"rises only when the next step fits", {23, 11, 5, 5, 5}, {0.7f, 0.7f, 0.8f, 0.9f, 1}}),
+        Case{"rises only when the next step fits", {23, 11, 11, 11}, {0.7f, 0.7f, 0.7f, 0.7f}},
+        Case{"rises one step after three calm windows", {23, 5, 5, 5, 5, 5, 5}, {0.7f, 0.7f, 0.7f, 0.8f, 0.8f, 0.8f, 0.9f}},
+        // 13 ms at 0.7 asks for 0.69: one step down, and the calm count starts again.
+        Case{"a slow window starts the calm count again",
+             {23, 5, 5, 13, 5, 5, 5},
+             {0.7f, 0.7f, 0.7f, 0.6f, 0.6f, 0.6f, 0.7f}}),
     [](const testing::TestParamInfo<Case>& param) {
       std::string name;
       for (const char* c = param.param.name; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
