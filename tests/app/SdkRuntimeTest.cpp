@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "app/football/GameOptions.h"
 #include "app/football/GameSession.h"
+#include "app/football/SdkRuntime.h"
 #include "engine/core/Debug.h"
 #include "engine/core/HeadlessRunner.h"
 #include "game/flow/GameManager.h"
@@ -100,6 +106,50 @@ TEST(SdkRuntimeTest, TheQuitPublishesThePendingBatch) {
     ASSERT_FALSE(Received(sink, "user_event", "name", "idfa consent response")) << "still in its batch";
   }
   EXPECT_TRUE(Received(sink, "user_event", "name", "idfa consent response"));
+}
+
+// A host that takes connections into its backlog and never answers them.
+class SilentHost {
+ public:
+  SilentHost() {
+    _socket = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (bind(_socket, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(_socket, 16) != 0 ||
+        getsockname(_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      throw std::runtime_error("no loopback listener");
+    }
+    setenv("PUBSUB_EMULATOR_HOST", ("127.0.0.1:" + std::to_string(ntohs(address.sin_port))).c_str(), 1);
+  }
+  ~SilentHost() {
+    sdk::HttpClientManager::ResetForTests();
+    unsetenv("PUBSUB_EMULATOR_HOST");
+    close(_socket);
+  }
+
+ private:
+  int _socket = -1;
+};
+
+// With a publish that never gets its answer, the quit gives up after its two
+// seconds instead of waiting for the request's own time-out.
+TEST(SdkRuntimeTest, TheQuitWaitsAtMostItsTwoSecondsForAnalytics) {
+  SilentHost host;
+  testing_support::TempDir data;
+  auto session = std::make_unique<GameSession>(Options(data, true));
+  engine::HeadlessRunner runner(session->engine(), 1.0f / 60);
+  for (int frame = 0; frame < 240 && sdk::HttpClientManager::Instance().QueuedCount() == 0; ++frame) {
+    platform::AdvertisingIdClient::WaitForAnswers();
+    runner.Run(1);
+  }
+  ASSERT_GT(sdk::HttpClientManager::Instance().QueuedCount(), 0u) << "nothing waits to be published";
+  auto start = std::chrono::steady_clock::now();
+  session.reset();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(seconds, SdkRuntime::QuitSeconds - 0.05) << "it should have waited for the pending publish";
+  EXPECT_LT(seconds, SdkRuntime::QuitSeconds + 1.5);
 }
 
 TEST(SdkRuntimeTest, WithoutTheSdkTheGameHasNoServicesButKeepsItsSaves) {
