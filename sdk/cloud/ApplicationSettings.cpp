@@ -10,8 +10,13 @@ namespace sdk {
 platform::JsonNode ApplicationSettings::GetJSON(const std::string& key, const platform::JsonNode& defaultValue) const {
   auto it = applications.find(key);
   if (key.empty() || it == applications.end()) return defaultValue;
+  std::lock_guard guard(_parsedLock);
+  auto parsed = _parsed.find(key);
+  if (parsed != _parsed.end() && parsed->second.first == it->second) return parsed->second.second;
   try {
-    return platform::JsonNode::Parse(it->second);
+    platform::JsonNode node = platform::JsonNode::Parse(it->second);
+    _parsed[key] = {it->second, node};
+    return node;
   } catch (const platform::JsonParseError& e) {
     ShellLog::LogError(LogSource::Web, "The cached application \"" + key + "\" is not JSON:", e.what());
     return defaultValue;

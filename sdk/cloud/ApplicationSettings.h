@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,7 +21,8 @@ class ApplicationSettings : public AssetSingleton<ApplicationSettings> {
   std::optional<std::string> selectedApplication;
 
   // The parse of the entry under `key`; `defaultValue` for an empty or
-  // unknown key and for an entry that is not JSON.
+  // unknown key and for an entry that is not JSON. The parse is kept with the
+  // text it came from: every backend call reads the selected application.
   platform::JsonNode GetJSON(const std::string& key, const platform::JsonNode& defaultValue) const;
   // A fresh record on every call; `defaultValue` unless the entry is an object.
   std::shared_ptr<Application> GetApplication(const std::string& slug, std::shared_ptr<Application> defaultValue) const;
@@ -43,6 +45,9 @@ class ApplicationSettings : public AssetSingleton<ApplicationSettings> {
 
  private:
   static void ClearKeyStorePassword(platform::JsonNode& application);
+
+  mutable std::mutex _parsedLock;
+  mutable std::map<std::string, std::pair<std::string, platform::JsonNode>> _parsed;  // slug → (text, its parse)
 };
 
 }  // namespace sdk

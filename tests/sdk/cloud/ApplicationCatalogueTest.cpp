@@ -167,6 +167,13 @@ TEST_F(ApplicationCatalogueTest, SettingsReadsAndWrites) {
   EXPECT_EQ(settings.GetSelectedApplication(), nullptr);
   settings.selectedApplication = "b";
   EXPECT_EQ(settings.GetSelectedApplication()->OrgSlug, "south");
+  // A kept parse never outlives its text, however the entry changes.
+  settings.Set("b", R"({"slug":"b","OrganizationSlug":"west"})");
+  EXPECT_EQ(settings.GetSelectedApplication()->OrgSlug, "west");
+  settings.applications["b"] = R"({"slug":"b","OrganizationSlug":"east"})";
+  EXPECT_EQ(settings.GetSelectedApplication()->OrgSlug, "east");
+  settings.GetSelectedApplication()->OrgSlug = "changed by a caller";
+  EXPECT_EQ(settings.GetSelectedApplication()->OrgSlug, "east");
   settings.Remove("missing");
   settings.Remove("b");
   EXPECT_FALSE(settings.hasKey("b"));
