@@ -2,6 +2,8 @@
 // earns the coins, then the bot buys, drags, starts the next match in the
 // window, and the screenshot at its result screen is read back.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -95,9 +97,14 @@ TEST_F(WindowedGameSmokeTest, BotBuysPlaysAndTheResultScreenShowsOverThePitch) {
 // to start that many rasteriser threads, not one per CPU of the machine.
 TEST_F(WindowedGameSmokeTest, PinnedToOneCpuTheSoftwareDriverRunsOneThread) {
   if (std::system("command -v taskset > /dev/null 2>&1") != 0) GTEST_SKIP() << "taskset is not installed";
+  if (sysconf(_SC_NPROCESSORS_ONLN) < 2) GTEST_SKIP() << "a machine of one CPU";
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
+  int cpu = 0;
+  while (cpu < CPU_SETSIZE && !CPU_ISSET(cpu, &allowed)) ++cpu;
   std::string output;
   std::filesystem::path shot = _dir.path() / "home.png";
-  ASSERT_EQ(Run("taskset -c 0 env -u LP_NUM_THREADS xvfb-run -a -s '-screen 0 540x960x24' ",
+  ASSERT_EQ(Run("taskset -c " + std::to_string(cpu) + " env -u LP_NUM_THREADS xvfb-run -a -s '-screen 0 540x960x24' ",
                 "--log-level log --frames 2 --screenshot '" + shot.string() + "'", output),
             0)
       << output;
