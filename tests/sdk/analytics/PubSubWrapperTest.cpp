@@ -121,7 +121,7 @@ TEST_P(PubSubKeyTest, SignedTokenExchangeThenAPublishOfTwoEvents) {
             R"({"messages":[{"attributes":{"name":"level up","value":"1","k":"v"}},)"
             R"({"attributes":{"name":"gem","value":"0.5","flag":"True","n":"3"}}]})");
   EXPECT_EQ(publish.accept, "application/json");
-  EXPECT_EQ(publish.contentType, "text/plain; charset=utf-8");
+  EXPECT_EQ(publish.contentType, "application/json; charset=utf-8");
   EXPECT_EQ(sink->Messages().size(), 2u);
   EXPECT_EQ(CountLog(LogLevel::Log, "PubSubWrapper: Sending events [level up_1, gem_2]"), 1);
   EXPECT_EQ(CountLog(LogLevel::Log, "PubSubWrapper: Message containing events [level up_1, gem_2] was sent"), 1);
@@ -268,6 +268,25 @@ TEST_F(PubSubTest, EmulatorGetsPlainPublishesWithoutTokenWithinTheServiceLimits)
   EXPECT_EQ(CountLog(LogLevel::Warning, "'long' was cut to 1024 bytes"), 1);
   EXPECT_TRUE(sink->Requests().empty()) << "no token asked for";
   HttpClientManager::ResetForTests();  // before the emulator stops: it would wait for the kept-open connection
+}
+
+TEST_F(PubSubTest, EmulatorFindsNoPublishThatIsNotJson) {
+  auto emulator = MakeSink(false);
+  const std::string url = "http://" + emulator->HostAndPort() + PubSubWrapper::TOPICS_PATH + "user_event:publish";
+  struct Case {
+    std::string contentType;
+    int status;
+  };
+  for (const Case& c : std::vector<Case>{{"text/plain; charset=utf-8", 404},
+                                         {"", 404},
+                                         {"application/json", 200},
+                                         {"Application/JSON ; charset=utf-8", 200}}) {
+    SCOPED_TRACE(c.contentType);
+    auto post = HttpClientManager::PostAsync(url, {R"({"messages":[{"attributes":{"name":"e"}}]})", c.contentType});
+    ASSERT_TRUE(StepUntil([&] { return !post.IsPending(); }));
+    post.Then([&](const platform::HttpResponse& response) { EXPECT_EQ(response.status, c.status); });
+  }
+  HttpClientManager::ResetForTests();
 }
 
 }  // namespace
