@@ -280,6 +280,11 @@ std::vector<std::shared_ptr<IAnalyticsProvider>> AnalyticsCenter::Existing(const
   return found;
 }
 
+size_t AnalyticsCenter::WaitingCount(const std::string& provider) const {
+  auto it = _providers.find(provider);
+  return it == _providers.end() ? 0 : _waits->WaitingCount(it->second.get());
+}
+
 void AnalyticsCenter::WaitForInitialization(std::function<void()> then) {
   _waits->WaitFor(
       this, INITIALIZATION_POLL_SECONDS, [this] { return _isInit; }, std::move(then));
@@ -287,8 +292,10 @@ void AnalyticsCenter::WaitForInitialization(std::function<void()> then) {
 
 void AnalyticsCenter::WaitFor(std::shared_ptr<IAnalyticsProvider> provider, std::function<void()> then) {
   const IAnalyticsProvider* key = provider.get();
+  const std::string name = provider->Name();
   _waits->WaitFor(
-      key, PROVIDER_POLL_SECONDS, [provider = std::move(provider)] { return provider->IsReady(); }, std::move(then));
+      key, PROVIDER_POLL_SECONDS, [provider = std::move(provider)] { return provider->IsReady(); }, std::move(then),
+      MAX_WAITING_CALLS, name);
 }
 
 AnalyticsCenter::Providers AnalyticsCenter::GetAllProviders() {

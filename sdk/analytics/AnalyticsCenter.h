@@ -40,6 +40,9 @@ class AnalyticsCenter : public engine::Object, public IService {
   static constexpr double INITIALIZATION_POLL_SECONDS = 0.2;
   static constexpr double PROVIDER_POLL_SECONDS = 0.05;
   static constexpr size_t MAX_PARAMETERS = 64;
+  // Events, properties and purchases held for one provider that is not
+  // ready; the oldest are dropped past it.
+  static constexpr size_t MAX_WAITING_CALLS = 10'000;
 
   AnalyticsCenter();
 
@@ -81,6 +84,8 @@ class AnalyticsCenter : public engine::Object, public IService {
   void WaitFor(std::shared_ptr<IAnalyticsProvider> provider, std::function<void()> then);
   // Forwarding steps still waiting.
   size_t WaitingCount() const { return _waits->WaitingCount(); }
+  // The calls held for the provider of that name.
+  size_t WaitingCount(const std::string& provider) const;
 
   // Provider names from the configuration, in its order.
   static Providers GetAllProviders();
