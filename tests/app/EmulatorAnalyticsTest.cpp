@@ -27,10 +27,13 @@ class EmulatorAnalyticsTest : public testing::Test {
   void SetUp() override {
     if (const std::string missing = PubSubEmulator::MissingReason(); !missing.empty()) GTEST_SKIP() << missing;
     emulator = &PubSubEmulator::Shared();
-    const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+    // A subscription of its own for each run of a test (repeats included).
+    static int runs = 0;
+    suffix = "-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+             std::to_string(++runs);
     for (const char* topic : {"user_event", "user_property"}) {
       emulator->CreateTopic(topic);
-      emulator->CreateSubscription(topic, std::string(topic) + "-" + test);
+      emulator->CreateSubscription(topic, topic + suffix);
     }
     setenv("PUBSUB_EMULATOR_HOST", emulator->HostAndPort().c_str(), 1);
   }
@@ -44,7 +47,7 @@ class EmulatorAnalyticsTest : public testing::Test {
   }
   // Pulls `topic`'s subscription into `into` until `done` holds or 30 s pass.
   bool PullUntil(const std::string& topic, Messages& into, const std::function<bool(const Messages&)>& done) {
-    const std::string subscription = topic + "-" + testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string subscription = topic + suffix;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     for (;;) {
       for (PubSubEmulator::Message& message : emulator->PullAll(subscription)) into.push_back(std::move(message));
@@ -64,6 +67,7 @@ class EmulatorAnalyticsTest : public testing::Test {
   }
 
   PubSubEmulator* emulator = nullptr;
+  std::string suffix;
   testing_support::TempDir data;
 };
 
