@@ -292,10 +292,9 @@ void AnalyticsCenter::WaitForInitialization(std::function<void()> then) {
 
 void AnalyticsCenter::WaitFor(std::shared_ptr<IAnalyticsProvider> provider, std::function<void()> then) {
   const IAnalyticsProvider* key = provider.get();
-  const std::string name = provider->Name();
   _waits->WaitFor(
       key, PROVIDER_POLL_SECONDS, [provider = std::move(provider)] { return provider->IsReady(); }, std::move(then),
-      MAX_WAITING_CALLS, name);
+      MAX_WAITING_CALLS, [key] { return key->Name(); });
 }
 
 AnalyticsCenter::Providers AnalyticsCenter::GetAllProviders() {

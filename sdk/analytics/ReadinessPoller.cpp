@@ -32,11 +32,13 @@ void ReadinessPoller::SetClock(Clock clock) { _clock = std::move(clock); }
 double ReadinessPoller::Now() { return _clock ? _clock() : engine::Time::realtimeSinceStartup(); }
 
 void ReadinessPoller::WaitFor(const void* key, double interval, std::function<bool()> ready,
-                              std::function<void()> then, size_t limit, const std::string& what) {
+                              std::function<void()> then, size_t limit,
+                              const std::function<std::string()>& describe) {
   auto waiting = std::find_if(_waiting.begin(), _waiting.end(), [key](const Waiting& w) { return w.key == key; });
   if (waiting == _waiting.end()) {
     if (ready()) return then();
-    _waiting.push_back(Waiting{key, interval, Now() + interval, std::move(ready), {}, limit, what});
+    _waiting.push_back(
+        Waiting{key, interval, Now() + interval, std::move(ready), {}, limit, describe ? describe() : std::string()});
     _waiting.back().continuations.push_back(std::move(then));
     ScheduleFrame();
     return;

@@ -27,10 +27,10 @@ class ReadinessPoller : public std::enable_shared_from_this<ReadinessPoller> {
   // of `key`), otherwise after the earlier ones once a check finds `key`
   // ready. Checks of one key are `interval` seconds apart. At most `limit`
   // continuations wait for one key: the oldest go first, and a warning
-  // naming `what` says how many went (at the end of the frame, then at most
-  // once a minute).
+  // naming the key says how many went (at the end of the frame, then at most
+  // once a minute); `describe` gives that name when a key starts waiting.
   void WaitFor(const void* key, double interval, std::function<bool()> ready, std::function<void()> then,
-               size_t limit = SIZE_MAX, const std::string& what = {});
+               size_t limit = SIZE_MAX, const std::function<std::string()>& describe = nullptr);
   // Checks every key whose interval has passed; the frame driver calls it.
   void Poll();
   size_t WaitingCount() const;
