@@ -1,5 +1,6 @@
 #include "support/PubSubEmulator.h"
 
+#include <fcntl.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -10,7 +11,6 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -113,10 +113,10 @@ PubSubEmulator::PubSubEmulator(const std::filesystem::path& launcher) : _port(Fr
   httplib::Client client("127.0.0.1", _port);
   client.set_connection_timeout(1s);
   while (!client.Get("/")) {
-    if (waitpid(_pid, nullptr, WNOHANG) == _pid || std::chrono::steady_clock::now() > until) {
-      const bool exited = waitpid(_pid, nullptr, WNOHANG) != 0;
-      if (!exited) Stop();
-      _pid = -1;
+    const bool exited = waitpid(_pid, nullptr, WNOHANG) == _pid;
+    if (exited || std::chrono::steady_clock::now() > until) {
+      if (exited) _pid = -1;
+      Stop();
       throw std::runtime_error("the Pub/Sub emulator did not answer on port " + std::to_string(_port) +
                                " (its log: " + log + ")");
     }
