@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/core/TypeRegistry.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/flow/CoinManager.h"
 #include "game/flow/GameManager.h"
@@ -30,7 +31,15 @@ void UiManager::Init() {
   UpdateBuyButtons();
   UpdateMatch();
   ShowNewLeague(false);
-  UnlockFastPlayer(false);
+  // A completed league keeps the fast unit unlocked across launches.
+  UnlockFastPlayer(GameManager::GetSavedLeague() >= 1);
+}
+
+void UiManager::OnUpdate() {
+  if (_noSaveNotice) {
+    bool shown = !engine::PreferenceStore::SaveProblem().empty();
+    if (_noSaveNotice->activeSelf() != shown) _noSaveNotice->SetActive(shown);
+  }
 }
 
 void UiManager::InitUiAnimators() {
@@ -169,7 +178,7 @@ void UiManager::UpdateBuyButtons() {
   auto room = [](float count) { return count < static_cast<float>(MergeManager::kMaxUnitsPerKind); };
   if (_buyHeavyPlayerButton) _buyHeavyPlayerButton->SetInteractable(balance >= heavyCost && room(owned.y));
   // Once unlocked, the light unit is bought by price like the others, even while the saved league is still 0.
-  if ((GameManager::GetSavedLeague() >= 1 || _fastPlayerUnlocked) && _buyLightPlayerButton) {
+  if (_fastPlayerUnlocked && _buyLightPlayerButton) {
     _buyLightPlayerButton->SetInteractable(balance >= fastCost && room(owned.z));
   }
   if (_spawnPlayerButton) _spawnPlayerButton->SetInteractable(balance >= normalCost && room(owned.x));
@@ -229,7 +238,8 @@ void UiManager::Register() {
       .Field("_inGameScreen", &UiManager::_inGameScreen)
       .Field("_restartButton", &UiManager::_restartButton)
       .Field("_newLeagueScreen", &UiManager::_newLeagueScreen)
-      .Field("_nextLeagueButton", &UiManager::_nextLeagueButton);
+      .Field("_nextLeagueButton", &UiManager::_nextLeagueButton)
+      .Field("_noSaveNotice", &UiManager::_noSaveNotice);
 }
 
 }  // namespace game

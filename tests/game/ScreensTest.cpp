@@ -47,16 +47,20 @@ TEST_F(ScreensTest, TheFastUnitStaysLockedInTheFirstLeagueWhateverTheBalance) {
   }
 }
 
-TEST_F(ScreensTest, InTheSecondLeagueTheFastUnitStartsLockedAndTheNextRefreshEnablesItByBalance) {
+// A saved league past the first means the fast unit was unlocked: shown so at
+// launch, bought by balance like the others.
+TEST_F(ScreensTest, InTheSecondLeagueTheFastUnitShowsUnlockedAndIsBoughtByBalance) {
   Save({.coins = 40, .league = 1, .match = 3, .units = Vector3{1, 0, 0}});
   Boot();
-  EXPECT_FALSE(ButtonAt(kLight).interactable());
-  EXPECT_TRUE(Shown("/UI/HomeScreen/FastLock"));
-  EXPECT_FALSE(Shown("/UI/HomeScreen/BuyLightButton/Price"));
-
-  ButtonAt(kNormal).Click();  // 30 left, at least fastCost
   EXPECT_TRUE(ButtonAt(kLight).interactable());
-  EXPECT_TRUE(Shown("/UI/HomeScreen/FastLock"));
+  EXPECT_FALSE(Shown("/UI/HomeScreen/FastLock"));
+  EXPECT_TRUE(Shown("/UI/HomeScreen/BuyLightButton/Price"));
+
+  ButtonAt(kHeavy).Click();  // 20 left, at least fastCost
+  EXPECT_TRUE(ButtonAt(kLight).interactable());
+  ButtonAt(kNormal).Click();  // 10 left
+  EXPECT_FALSE(ButtonAt(kLight).interactable());
+  EXPECT_FALSE(Shown("/UI/HomeScreen/FastLock"));
 }
 
 TEST_F(ScreensTest, TheHomeScreenShowsTheSlideOfTheCurrentMatchUntilTheMatchStarts) {
