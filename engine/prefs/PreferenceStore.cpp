@@ -41,7 +41,7 @@ constexpr int kSchemaVersion = 1;
 constexpr const char* kTableSql = "CREATE TABLE preference(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
 constexpr const char* kUpsertSql =
     "INSERT INTO preference(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
-// How long Close() goes on trying a flush that fails, beyond SQLite's own busy wait.
+// How long Close() goes on trying a flush another connection blocks, beyond SQLite's own busy wait.
 constexpr auto kCloseRetryTime = std::chrono::seconds(5);
 constexpr auto kCloseRetryPause = std::chrono::milliseconds(100);
 
@@ -50,8 +50,10 @@ constexpr auto kCloseRetryPause = std::chrono::milliseconds(100);
 // the way and the file is left alone.
 class StoreError : public std::runtime_error {
  public:
-  StoreError(const std::string& what, bool isUnreadable) : std::runtime_error(what), unreadable(isUnreadable) {}
+  StoreError(const std::string& what, bool isUnreadable, int sqliteCode = SQLITE_ERROR)
+      : std::runtime_error(what), unreadable(isUnreadable), code(sqliteCode) {}
   bool unreadable;
+  int code;
 };
 
 struct Store {
@@ -87,7 +89,7 @@ bool IsUnreadable(int code) {
 }
 
 [[noreturn]] void Fail(sqlite3* db, int code) {
-  throw StoreError(db ? sqlite3_errmsg(db) : sqlite3_errstr(code), IsUnreadable(code));
+  throw StoreError(db ? sqlite3_errmsg(db) : sqlite3_errstr(code), IsUnreadable(code), code);
 }
 
 void Exec(sqlite3* db, const char* sql) {
@@ -354,9 +356,14 @@ sqlite3* OpenOrRecover(const fs::path& file, Values& values, std::string& proble
   }
 }
 
+struct FlushError {
+  std::string message;
+  bool locked;  // another connection holds the file: worth waiting for
+};
+
 // Writes the pending changes in one transaction; the error, with nothing
 // written, when that fails.
-std::optional<std::string> TryFlush(Store& store) {
+std::optional<FlushError> TryFlush(Store& store) {
   if (!store.db || store.pending.empty()) return std::nullopt;
   try {
     Statement upsert = Prepare(store.db, kUpsertSql);
@@ -376,14 +383,15 @@ std::optional<std::string> TryFlush(Store& store) {
   } catch (const StoreError& e) {
     sqlite3_exec(store.db, "ROLLBACK", nullptr, nullptr, nullptr);
     store.saveProblem = e.what();
-    return e.what();
+    int primary = e.code & 0xff;
+    return FlushError{e.what(), primary == SQLITE_BUSY || primary == SQLITE_LOCKED};
   }
 }
 
 void FlushLocked(Store& store) {
-  if (std::optional<std::string> error = TryFlush(store)) {
+  if (std::optional<FlushError> error = TryFlush(store)) {
     store.pendingSince = std::chrono::steady_clock::now();  // the next try waits as long again
-    Debug::LogError("Preference store " + store.file.string() + ": flush failed (" + *error +
+    Debug::LogError("Preference store " + store.file.string() + ": flush failed (" + error->message +
                     "); the changes stay pending");
   }
 }
@@ -391,14 +399,14 @@ void FlushLocked(Store& store) {
 // The last chance for the pending changes: another process may hold the
 // lock a while longer than SQLite's busy wait.
 void CloseLocked(Store& store) {
-  std::optional<std::string> error = TryFlush(store);
+  std::optional<FlushError> error = TryFlush(store);
   for (auto until = std::chrono::steady_clock::now() + kCloseRetryTime;
-       error && std::chrono::steady_clock::now() < until;) {
+       error && error->locked && std::chrono::steady_clock::now() < until;) {
     std::this_thread::sleep_for(kCloseRetryPause);
     error = TryFlush(store);
   }
   if (error) {
-    Debug::LogError("Preference store " + store.file.string() + ": flush failed (" + *error +
+    Debug::LogError("Preference store " + store.file.string() + ": flush failed (" + error->message +
                     "); the changes are lost");
   }
   sqlite3_close_v2(store.db);

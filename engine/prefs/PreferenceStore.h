@@ -63,7 +63,8 @@ class PreferenceStore {
 
   // Writes every change since the last flush. A failed write is logged and
   // its changes stay pending for the next flush. Close() (and so Open()) goes
-  // on trying a failing flush for a few seconds before it says they are lost.
+  // on trying a flush another connection blocks for a few seconds before it
+  // says the changes are lost.
   static void Flush();
 
   // Why changes are not reaching the store file (the folder cannot hold one,

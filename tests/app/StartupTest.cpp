@@ -139,7 +139,8 @@ TEST_F(StartupTest, AMissingResourceStopsTheStartBeforeTheStoreIsTouched) {
   }
 }
 
-TEST_F(StartupTest, AFolderThatCannotBeWrittenLoadsItsValuesForTheRun) {
+// The job stops before it plays, and leaves the store as it was.
+TEST_F(StartupTest, AFolderThatCannotBeWrittenStopsTheJobBeforeItPlays) {
   _dataName = "data ?mode=rw#%41";  // read through a file URI: none of it may change what is opened
   // Root writes anywhere: it runs the game as nobody.
   std::string as;
@@ -160,13 +161,33 @@ TEST_F(StartupTest, AFolderThatCannotBeWrittenLoadsItsValuesForTheRun) {
   int code = Run("--headless --matches 1" + DataFlag(), output, as);
   fs::permissions(Data(), fs::perms::owner_all);
   fs::permissions(store, fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(code, 0) << output;
+  EXPECT_EQ(code, 1) << output;
   EXPECT_NE(output.find("cannot be written"), std::string::npos) << output;
-  // The run went on from the stored balance, and the store kept it.
-  std::smatch first;
-  ASSERT_TRUE(std::regex_search(output, first, std::regex(R"(match 1: .*\+(\d+) coins, balance (\d+))"))) << output;
-  EXPECT_GT(std::stoi(first[2]), std::stoi(*coins));
+  EXPECT_NE(output.find("football: cannot save progress in " + Data().string() + ": "), std::string::npos) << output;
+  EXPECT_EQ(output.find("match 1:"), std::string::npos) << output;
   EXPECT_EQ(testing_support::ReadStoredValue(Data(), "coins"), coins);
+}
+
+// A data folder that fills up: the job that cannot keep its progress says so
+// and fails, where it used to print its matches and exit 0.
+TEST_F(StartupTest, AFullDiskEndsTheJobWithExitOneAndSaysTheProgressIsNotSaved) {
+  fs::create_directories(Data());
+  if (std::system(("mount -t tmpfs -o size=64k tmpfs '" + Data().string() + "' 2> /dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "cannot mount a 64 KiB tmpfs here (needs root and a mount namespace that allows it)";
+  }
+  struct Unmount {
+    fs::path at;
+    ~Unmount() { std::system(("umount '" + at.string() + "'").c_str()); }
+  } unmount{Data()};
+  std::string output;
+  EXPECT_EQ(Run("--headless --matches 5" + DataFlag(), output), 1) << output;
+  EXPECT_NE(output.find("cannot save progress in " + Data().string() + ": database or disk is full"),
+            std::string::npos)
+      << output;
+  EXPECT_TRUE(output.find("stopped after ") != std::string::npos ||
+              output.find("the progress of this run is not saved") != std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("played 5 matches"), std::string::npos) << output;
 }
 #endif
 
