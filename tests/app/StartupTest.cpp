@@ -55,6 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFlags{{"--data-dir", ""}, "--data-dir needs a folder"},
                     BadFlags{{"--matches", "0"}, "--matches takes a whole number"},
                     BadFlags{{"--data-dir"}, "--data-dir needs a value"},
+                    BadFlags{{"--headless", "--matches", "--data-dir", "d"}, "--matches needs a value"},
+                    BadFlags{{"--console", "--headless"}, "--console needs a value"},
+                    BadFlags{{"--screenshot", "", "--at-result"}, "--screenshot takes a file name"},
                     BadFlags{{"--log-level", "debug"}, "--log-level takes error, warning or log"},
                     BadFlags{{"--fly"}, "unknown flag"}));
 
@@ -106,7 +109,12 @@ TEST_F(StartupTest, TheLogLevelChoosesTheEngineLinesShown) {
 TEST_F(StartupTest, WithoutADisplayTheGameStopsAndNoBotPlaysOnTheSave) {
   std::string output;
   EXPECT_EQ(Run(DataFlag(), output), 1);
-  EXPECT_NE(output.find("--headless"), std::string::npos) << output;
+  // A command that works from anywhere: the program's own path.
+  EXPECT_NE(output.find("run: '" + fs::canonical(FOOTBALL_GAME).string() + "' --headless"), std::string::npos)
+      << output;
+  // A command-line error is found before the display is looked for.
+  EXPECT_EQ(Run("--console Cheats/UnlimitedCoins" + DataFlag(), output), 2);
+  EXPECT_NE(output.find("staff installs only"), std::string::npos) << output;
   EXPECT_EQ(output.find("match 1:"), std::string::npos) << output;
   EXPECT_FALSE(fs::exists(Data())) << "the save must not be opened";
 }
