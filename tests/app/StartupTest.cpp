@@ -132,15 +132,28 @@ TEST_F(StartupTest, AMissingResourceStopsTheStartBeforeTheStoreIsTouched) {
   const std::string before = read(store);
   ASSERT_FALSE(before.empty());
 
-  for (const char* missing : {"Animators/Unit.json", "Units/NormalStats.json", "Templates/EnemyNormal.json"}) {
-    SCOPED_TRACE(missing);
+  struct Broken {
+    const char* file;
+    const char* text;  // null: the file is missing
+  };
+  const Broken cases[] = {{"Animators/Unit.json", nullptr},
+                          {"Units/NormalStats.json", nullptr},
+                          {"Templates/EnemyNormal.json", nullptr},
+                          {"ShellData/ShellStaticData.json", nullptr},
+                          {"ShellData/ShellStaticData.json", R"({"data": {"Localization/GameTexts": "{\"home)"},
+                          {"ShellData/ShellStaticData.json", R"({"data": )"}};
+  for (const Broken& broken : cases) {
+    SCOPED_TRACE(std::string(broken.file) + (broken.text ? " damaged" : " missing"));
     fs::path resources = _dir.path() / "resources";
     fs::remove_all(resources);
     fs::copy(FOOTBALL_SOURCE_DIR "/resources", resources, fs::copy_options::recursive);
-    fs::remove(resources / missing);
+    fs::remove(resources / broken.file);
+    if (broken.text) std::ofstream(resources / broken.file) << broken.text;
     EXPECT_EQ(Run("--headless --matches 3 --resources '" + resources.string() + "'" + DataFlag(), output), 1);
-    EXPECT_NE(output.find(std::string("cannot load the game: ") + (resources / "").string()), std::string::npos)
-        << output;
+    // A missing stats file is named by the template that needs it; a damaged file by itself.
+    fs::path named = broken.text || std::string(broken.file).starts_with("ShellData") ? resources / broken.file
+                                                                                       : resources / "";
+    EXPECT_NE(output.find("cannot load the game: " + named.string()), std::string::npos) << output;
     EXPECT_EQ(output.find("match 1:"), std::string::npos) << output;
     EXPECT_EQ(read(store), before);
     for (const char* suffix : {"-wal", "-journal"}) EXPECT_FALSE(fs::exists(store.string() + suffix));
