@@ -2,8 +2,10 @@
 
 #include <functional>
 
+#include "engine/console/Console.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/ui/ScreenRect.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/flow/CoinManager.h"
 #include "game/flow/GameManager.h"
@@ -27,6 +29,10 @@ void UiManager::Init() {
   _mergeManager = root->MergeManager();
   _coinManager = root->CoinManager();
   SetOnClickListeners();
+  // A staff install's counter and Log button sit beside PLAY, clear of the pitch and the buttons.
+  if (auto* rect = _startGameButton ? _startGameButton->GetComponent<engine::ScreenRect>() : nullptr) {
+    engine::Console::Instance().SetOverlayRow((rect->min().y + rect->max().y) / 2);
+  }
   ShowHomeScreen();
   UpdateBuyButtons();
   UpdateMatch();

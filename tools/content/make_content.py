@@ -341,12 +341,14 @@ def screens():
         image("MatchDisplay", [0.05, 0.875], [0.95, 0.922], dark, display),
         text("MatchText", [0.3, 0.922], [0.7, 0.93], "", 28.0),
         {"name": "Tutorial", "children": slides},
-        button("StartButton", [0.3, 0.118], [0.7, 0.196], "home_play", green),
-        button("BuyNormalButton", [0.04, 0.018], [0.32, 0.1], "home_buy_normal", [0.2, 0.45, 0.95, 1], ended=10),
-        button("BuyHeavyButton", [0.36, 0.018], [0.64, 0.1], "home_buy_heavy", [0.2, 0.45, 0.95, 1], ended=20),
-        button("BuyLightButton", [0.68, 0.018], [0.96, 0.1], "home_buy_light", [0.2, 0.45, 0.95, 1],
+        # Beside PLAY, left and right, a staff install shows its frame-rate counter and Log button.
+        button("StartButton", [0.3, 0.128], [0.7, 0.196], "home_play", green),
+        # Above the staff banner along the bottom edge.
+        button("BuyNormalButton", [0.04, 0.05], [0.32, 0.118], "home_buy_normal", [0.2, 0.45, 0.95, 1], ended=10),
+        button("BuyHeavyButton", [0.36, 0.05], [0.64, 0.118], "home_buy_heavy", [0.2, 0.45, 0.95, 1], ended=20),
+        button("BuyLightButton", [0.68, 0.05], [0.96, 0.118], "home_buy_light", [0.2, 0.45, 0.95, 1],
                [text("Price", [0, -0.3], [1, 0], "", 24.0)], ended=15),
-        image("FastLock", [0.68, 0.018], [0.96, 0.1], [0.1, 0.1, 0.12, 0.85],
+        image("FastLock", [0.68, 0.05], [0.96, 0.118], [0.1, 0.1, 0.12, 0.85],
               [text("LockText", [0, 0.5], [1, 1], english("home_locked"), 26.0, (0.9, 0.9, 0.9, 1), key="home_locked"),
                text("HintText", [0, 0], [1, 0.5], english("home_locked_hint"), 16.0, (0.9, 0.9, 0.9, 1),
                     key="home_locked_hint")]),
@@ -504,8 +506,8 @@ def scene():
 def staff_banner():
     # Shown by the SDK's staff check on the installs it counts as the studio's.
     return {"name": "IsVantorerAndroidWarning",
-            "components": [rect([0, 0], [1, 0.032]), comp("Engine.Image", color=[0.75, 0.1, 0.1, 0.9])],
-            "children": [text("Text", [0, 0], [1, 1], english("staff_banner"), 20.0, key="staff_banner")]}
+            "components": [rect([0, 0], [1, 0.045]), comp("Engine.Image", color=[0.75, 0.1, 0.1, 0.9])],
+            "children": [text("Text", [0, 0], [1, 1], english("staff_banner"), 15.0, key="staff_banner")]}
 
 
 def main():
