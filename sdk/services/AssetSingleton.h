@@ -37,7 +37,11 @@ class AssetSingleton : public engine::Asset, public IScriptableSingleton {
     std::string name = file.substr(0, file.find('.'));
     std::shared_ptr<T> instance = Load(name, "ShellData/" + name + ".json, else the built-in defaults");
     if (!instance) instance = Load("ShellData/" + name, "the built-in defaults");
-    if (!instance) instance = std::make_shared<T>();
+    if (!instance) {
+      engine::Debug::LogWarning("[AssetSingleton] " + (engine::Resources::root() / (name + ".json")).string() +
+                                " is missing, and ShellData/" + name + ".json too; using the built-in defaults instead");
+      instance = std::make_shared<T>();
+    }
     RegisterReset();
     _instance = instance;
     instance->OnInit();

@@ -60,8 +60,12 @@ std::string OnlineLogger::CollectorUrl() {
   std::shared_ptr<OnlineLoggerSettings> settings;
   try {
     settings = engine::Resources::LoadAsset<OnlineLoggerSettings>(SettingsPath);
+    if (!settings) {
+      engine::Debug::LogWarning("[Online Logger] " + (engine::Resources::root() / (SettingsPath + ".json")).string() +
+                                " is missing; using the built-in collector instead");
+    }
   } catch (const std::exception& e) {
-    engine::Debug::LogError("[Online Logger] " + SettingsPath + ": " + e.what());
+    engine::Debug::LogError("[Online Logger] " + SettingsPath + ": " + e.what() + "; using the built-in collector instead");
   }
   return (settings ? settings->collectorUrl : OnlineLoggerSettings().collectorUrl) + CollectorPath;
 }
