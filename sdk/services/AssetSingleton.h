@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -38,8 +39,9 @@ class AssetSingleton : public engine::Asset, public IScriptableSingleton {
     std::shared_ptr<T> instance = Load(name, "ShellData/" + name + ".json, else the built-in defaults");
     if (!instance) instance = Load("ShellData/" + name, "the built-in defaults");
     if (!instance) {
-      engine::Debug::LogWarning("[AssetSingleton] " + (engine::Resources::root() / (name + ".json")).string() +
-                                " is missing, and ShellData/" + name + ".json too; using the built-in defaults instead");
+      const std::filesystem::path root = engine::Resources::root();
+      engine::Debug::LogWarning("[AssetSingleton] " + (root / "ShellData" / (name + ".json")).string() + " and " +
+                                (root / (name + ".json")).string() + " are missing; using the built-in defaults instead");
       instance = std::make_shared<T>();
     }
     RegisterReset();

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -157,6 +158,35 @@ TEST_F(StartupTest, AMissingResourceStopsTheStartBeforeTheStoreIsTouched) {
     EXPECT_EQ(output.find("match 1:"), std::string::npos) << output;
     EXPECT_EQ(read(store), before);
     for (const char* suffix : {"-wal", "-journal"}) EXPECT_FALSE(fs::exists(store.string() + suffix));
+  }
+}
+
+// A damaged or missing SDK settings file lets the game play on, and says once
+// at start which file it is and what is used in its place.
+TEST_F(StartupTest, ADamagedSdkSettingsFileIsNamedWithWhatIsUsedInstead) {
+  const char* files[] = {"Analytics/AnalyticsConfig.json",   "PubSub/PubSubSettings.json",
+                         "Console/ConsoleTagEnablerObject.json", "IsVantorer/IsVantorerSettings.json",
+                         "OnlineLogger/OnlineLoggerSettings.json", "ShellData/ApplicationSettings.json",
+                         "ShellData/WorkspaceSettings.json",   "Templates/IsVantorer/IsVantorerAndroidWarning.json"};
+  fs::path resources = _dir.path() / "resources";
+  for (const char* file : files) {
+    for (bool missing : {false, true}) {
+      SCOPED_TRACE(std::string(file) + (missing ? " missing" : " cut short"));
+      fs::remove_all(resources);
+      fs::copy(FOOTBALL_SOURCE_DIR "/resources", resources, fs::copy_options::recursive);
+      fs::remove(resources / file);
+      if (!missing) std::ofstream(resources / file) << "{\"cut";
+      std::string output;
+      EXPECT_EQ(Run("--headless --matches 1 --resources '" + resources.string() + "'" + DataFlag(), output), 0)
+          << output;
+      std::istringstream lines(output);
+      int said = 0;
+      for (std::string line; std::getline(lines, line);) {
+        bool instead = line.find("instead") != std::string::npos || line.find("no staff banner") != std::string::npos;
+        said += line.find((resources / file).string()) != std::string::npos && instead ? 1 : 0;
+      }
+      EXPECT_GE(said, 1) << output;
+    }
   }
 }
 

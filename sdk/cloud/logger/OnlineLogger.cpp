@@ -55,7 +55,6 @@ void OnlineLogger::InstantiateOnGameStart() {
 }
 
 std::string OnlineLogger::CollectorUrl() {
-  if (const char* url = std::getenv("FOOTBALL_LOG_COLLECTOR"); url && *url) return url + CollectorPath;
   OnlineLoggerSettings::Register();
   std::shared_ptr<OnlineLoggerSettings> settings;
   try {
@@ -67,6 +66,8 @@ std::string OnlineLogger::CollectorUrl() {
   } catch (const std::exception& e) {
     engine::Debug::LogError("[Online Logger] " + SettingsPath + ": " + e.what() + "; using the built-in collector instead");
   }
+  // Read even when overridden, so a damaged file is named on every install.
+  if (const char* url = std::getenv("FOOTBALL_LOG_COLLECTOR"); url && *url) return url + CollectorPath;
   return (settings ? settings->collectorUrl : OnlineLoggerSettings().collectorUrl) + CollectorPath;
 }
 
