@@ -140,6 +140,7 @@ const char* GameOptions::Usage() {
          "\n"
          "Without a display, run with --headless. Ctrl+Q, closing the window, SIGINT or SIGTERM save and quit.\n"
          "\n"
-         "exit codes: 0 done, 1 start-up or load error (no display, a missing or bad resource),\n"
+         "exit codes: 0 done, 1 start-up or load error (no display, a missing or bad resource, a data\n"
+         "            folder that cannot keep the progress; a headless job that stops before its matches),\n"
          "            2 command-line error\n";
 }
