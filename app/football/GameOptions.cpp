@@ -46,8 +46,9 @@ GameOptions GameOptions::Parse(const std::vector<std::string>& args) {
   std::string windowFlag;  // the first flag given that needs the window
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
+    // A flag's value never starts with "--": that is the next flag, the value left out.
     auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw std::invalid_argument(flag + " needs a value");
+      if (i + 1 >= args.size() || args[i + 1].starts_with("--")) throw std::invalid_argument(flag + " needs a value");
       return args[++i];
     };
     if (windowFlag.empty() && (flag == "--screenshot" || flag == "--frames" || flag == "--at-result" ||
@@ -75,6 +76,7 @@ GameOptions GameOptions::Parse(const std::vector<std::string>& args) {
       options.windowHeight = static_cast<int>(Number(flag, size.substr(x + 1), 200, 8192));
     } else if (flag == "--screenshot") {
       options.screenshot = value();
+      if (options.screenshot.empty()) throw std::invalid_argument("--screenshot takes a file name");
     } else if (flag == "--frames") {
       options.frames = static_cast<int>(Number(flag, value(), 1, 10000000));
     } else if (flag == "--at-result") {
@@ -138,6 +140,7 @@ const char* GameOptions::Usage() {
          "\n"
          "Without a display, run with --headless. Ctrl+Q, closing the window, SIGINT or SIGTERM save and quit.\n"
          "\n"
-         "exit codes: 0 done, 1 start-up or load error (no display, a missing or bad resource),\n"
+         "exit codes: 0 done, 1 start-up or load error (no display, a missing or bad resource, a data\n"
+         "            folder that cannot keep the progress; a headless job that stops before its matches),\n"
          "            2 command-line error\n";
 }

@@ -17,12 +17,16 @@
 #include "sdk/cloud/logger/OnlineLogger.h"
 #include "sdk/services/Singleton.h"
 
+void GameSession::CheckCommandLine(const GameOptions& options) {
+  engine::Application::platform().installMode = options.installMode;
+  ConsoleScript::Check(options.consoleCommands);
+}
+
 GameSession::GameSession(const GameOptions& options) : _withSdk(options.withSdk) {
   engine::Console::Instance();  // its log keeps the lines from launch on
   if (!options.resources.empty()) engine::Resources::SetRoot(options.resources);
-  engine::Application::platform().installMode = options.installMode;
   if (options.language) engine::Application::platform().systemLanguage = *options.language;
-  ConsoleScript::Check(options.consoleCommands);  // a command-line error, before the store is touched
+  CheckCommandLine(options);  // before the store is touched
   // A broken install stops here, before the saved progress is opened.
   game::CheckGameResources();
   std::filesystem::path dataDir = options.dataDir.empty() ? engine::PreferenceStore::DefaultFolder() : options.dataDir;

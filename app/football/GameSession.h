@@ -17,6 +17,10 @@ class GameManager;
 class GameSession {
  public:
   explicit GameSession(const GameOptions& options);
+  // The command-line errors that need the install known (--console on a
+  // store install): std::invalid_argument, before a display or the store is
+  // looked at.
+  static void CheckCommandLine(const GameOptions& options);
   ~GameSession();
   GameSession(const GameSession&) = delete;
   GameSession& operator=(const GameSession&) = delete;

@@ -4,14 +4,19 @@
 #include <memory>
 #include <thread>
 
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LoadError.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
+#include "sdk/analytics/AnalyticsProviderConfig.h"
 #include "sdk/analytics/AnalyticsTypes.h"
 #include "sdk/analytics/HttpClientManager.h"
+#include "sdk/analytics/PubSubSettings.h"
 #include "sdk/analytics/SharedDataVersionSaver.h"
 #include "sdk/analytics/VantorerChecker.h"
+#include "sdk/cloud/ApplicationSettings.h"
+#include "sdk/cloud/WorkspaceSettings.h"
 #include "sdk/cloud/logger/OnlineLogger.h"
 #include "sdk/services/MainThreadExecutor.h"
 #include "sdk/services/ServicesManager.h"
@@ -22,12 +27,36 @@ void SdkRuntime::RegisterStartHooks() {
   sdk::SharedDataVersionSaver::AddStartHook();
 }
 
+namespace {
+
+// Every SDK settings file read once at start, so a damaged one is named now,
+// with what takes its place, and not first on the day it is needed.
+void CheckSettingsFiles() {
+  sdk::AnalyticsProviderConfig::Instance();
+  try {
+    sdk::PubSubSettings::Load();
+  } catch (const engine::LoadError& e) {
+    engine::Debug::LogError(std::string("PubSubSettings: ") + e.what() + "; no events are published instead");
+  }
+  sdk::WorkspaceSettings::Get();
+  sdk::ApplicationSettings::Get();
+  sdk::OnlineLogger::CollectorUrl();
+  try {
+    engine::Resources::LoadTemplate(sdk::VantorerChecker::AndroidWarningTemplate);
+  } catch (const engine::LoadError& e) {
+    engine::Debug::LogError(std::string("[VantorerChecker] ") + e.what() + "; no staff banner can be shown");
+  }
+}
+
+}  // namespace
+
 void SdkRuntime::StartServices(engine::Scene& scene) {
   // Answers from other threads (the advertising id, HTTP) reach the frames
   // through the executor, whose host only the main thread can make.
   sdk::MainThreadExecutor::initMainThread(true);
   sdk::ServicesManager::Register();
   sdk::RegisterAnalyticsTypes();
+  CheckSettingsFiles();
   auto settings = engine::Resources::LoadAsset<sdk::ServicesManagerSettings>(ServicesSettingsPath);
   if (!settings) {
     throw engine::LoadError((engine::Resources::root() / ServicesSettingsPath).string() + ".json", "$",

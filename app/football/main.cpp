@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "GameOptions.h"
+#include "GameSession.h"
 #include "HeadlessGame.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
@@ -23,12 +25,18 @@ namespace {
 constexpr int kLoadFailed = 1;
 constexpr int kBadCommandLine = 2;
 
+// This program as a command that runs it from here: "football" alone is not
+// on the PATH after a build.
+std::string g_command = "football";
+
 int NoWindow(const std::string& why) {
-  std::fprintf(stderr, "football: %s; to let the bot play with no window, run: football --headless\n", why.c_str());
+  std::fprintf(stderr, "football: %s; to let the bot play with no window, run: %s --headless\n", why.c_str(),
+               g_command.c_str());
   return kLoadFailed;
 }
 
 int RunGame(const GameOptions& options) {
+  GameSession::CheckCommandLine(options);
   if (options.headless) return RunHeadless(options);
 #ifdef FOOTBALL_HAS_WINDOW
   const char* display = std::getenv("DISPLAY");
@@ -47,6 +55,9 @@ int RunGame(const GameOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::error_code noLink;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", noLink);
+  if (!noLink) g_command = "'" + self.string() + "'";
   GameOptions options;
   try {
     options = GameOptions::Parse(std::vector<std::string>(argv + 1, argv + argc));

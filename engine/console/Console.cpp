@@ -125,6 +125,8 @@ std::optional<ImVec4> Console::CommandButtonRect(std::string_view name) const {
 
 void Console::Draw() {
   _commandRects.clear();
+  _frameRateRect.reset();
+  _logButtonRect.reset();
   if (!_entryPointActive) return;
   CheckLongPress();
   DrawFrameRate();
@@ -149,45 +151,64 @@ void Console::CheckLongPress() {
   }
 }
 
+namespace {
+
+// A small floating window at one edge of the overlay row; its rectangle once drawn.
+template <class Content>
+std::optional<ImVec4> DrawOverlay(const char* id, float row, bool atRight, ImGuiWindowFlags flags, float alpha,
+                                  Content content) {
+  const ImGuiIO& io = ImGui::GetIO();
+  const ImGuiStyle& style = ImGui::GetStyle();
+  ImGui::SetNextWindowPos(ImVec2(atRight ? io.DisplaySize.x - style.FramePadding.x * 2 : style.FramePadding.x * 2,
+                                 io.DisplaySize.y * (1 - row)),
+                          ImGuiCond_Always, ImVec2(atRight ? 1.0f : 0.0f, 0.5f));
+  ImGui::SetNextWindowBgAlpha(alpha);
+  // Tight: the row beside the game's buttons is not much taller than a line.
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, style.FramePadding);
+  flags |= ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing |
+           ImGuiWindowFlags_NoSavedSettings;
+  std::optional<ImVec4> rect;
+  if (ImGui::Begin(id, nullptr, flags)) {
+    content();
+    ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    rect = ImVec4(at.x, at.y, at.x + size.x, at.y + size.y);
+  }
+  ImGui::End();
+  ImGui::PopStyleVar();
+  return rect;
+}
+
+// "12" up to 99, then "99+": the button keeps its width.
+std::string Count(int count) { return count > 99 ? "99+" : std::to_string(count); }
+
+}  // namespace
+
 void Console::DrawFrameRate() {
   FrameRateCounter* counter = _frameRate.Get();
   if (!counter || !counter->gameObject().activeInHierarchy()) return;
-  const ImGuiIO& io = ImGui::GetIO();
-  ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 8, 8), ImGuiCond_Always, ImVec2(1, 0));
-  ImGui::SetNextWindowBgAlpha(0.5f);
-  ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
-                           ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoFocusOnAppearing |
-                           ImGuiWindowFlags_NoSavedSettings;
-  if (ImGui::Begin("##FrameRate", nullptr, flags)) {
+  _frameRateRect = DrawOverlay("##FrameRate", _overlayRow, false, ImGuiWindowFlags_NoInputs, 0.5f, [&] {
     if (counter->framesPerSecond() > 0) {
       ImGui::Text("%.0f FPS", counter->framesPerSecond());
     } else {
       ImGui::TextUnformatted("-- FPS");  // before the first half second
     }
-  }
-  ImGui::End();
+  });
 }
 
 void Console::DrawLogButton() {
   ConsoleLogButton* button = _logButton.Get();
   if (!button || !button->gameObject().activeInHierarchy()) return;
-  const ImGuiIO& io = ImGui::GetIO();
-  ImGui::SetNextWindowPos(ImVec2(8, io.DisplaySize.y * 0.5f), ImGuiCond_Always, ImVec2(0, 0.5f));
-  ImGui::SetNextWindowBgAlpha(0.6f);
-  ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
-                           ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoSavedSettings;
-  if (ImGui::Begin("##LogButton", nullptr, flags)) {
+  _logButtonRect = DrawOverlay("##LogButton", _overlayRow, true, ImGuiWindowFlags_None, 0.6f, [&] {
     int warnings = _log.newWarnings(), errors = _log.newErrors();
     std::string label = "Log";
-    if (warnings > 0) label += "  " + std::to_string(warnings) + " !";
-    if (errors > 0) label += "  " + std::to_string(errors) + " x";
+    if (warnings > 0) label += " " + Count(warnings) + "!";
+    if (errors > 0) label += " " + Count(errors) + "x";
     if (errors > 0) ImGui::PushStyleColor(ImGuiCol_Text, LevelColour(LogLevel::Error));
     else if (warnings > 0) ImGui::PushStyleColor(ImGuiCol_Text, LevelColour(LogLevel::Warning));
     else ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_Text));
     if (ImGui::Button(label.c_str())) Open();
     ImGui::PopStyleColor();
-  }
-  ImGui::End();
+  });
 }
 
 void Console::DrawWindow() {

@@ -68,6 +68,16 @@ class Console {
   // (the window's coordinates); absent when it was not drawn.
   std::optional<ImVec4> CommandButtonRect(std::string_view name) const;
 
+  // The height, as a fraction of the window up from its bottom, of the row
+  // where the frame-rate counter (at the left edge) and the closed console's
+  // Log button (at the right edge) sit: a row the game keeps free of the
+  // pitch at its sides. The middle of the window until set.
+  void SetOverlayRow(float fromBottom) { _overlayRow = fromBottom; }
+  // Where the counter and the Log button were drawn in the last frame, as
+  // CommandButtonRect; absent when they were not drawn.
+  std::optional<ImVec4> FrameRateRect() const { return _frameRateRect; }
+  std::optional<ImVec4> LogButtonRect() const { return _logButtonRect; }
+
  private:
   Console() = default;
   void DrawLogButton();
@@ -86,6 +96,9 @@ class Console {
   Ref<ConsoleLogButton> _logButton;
   Ref<FrameRateCounter> _frameRate;
   std::map<std::string, ImVec4, std::less<>> _commandRects;
+  float _overlayRow = 0.5f;
+  std::optional<ImVec4> _frameRateRect;
+  std::optional<ImVec4> _logButtonRect;
   std::string _filterText;
   int _touchFingers = 0;
   double _twoFingersSince = -1;

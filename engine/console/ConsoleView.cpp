@@ -86,7 +86,7 @@ std::optional<ImVec4> ConsoleView::DrawnRect(const ViewNode& node) const {
 
 void ConsoleView::Draw() {
   _drawn.clear();
-  for (auto& child : _root.children) DrawNode(*child);
+  for (size_t i = 0; i < _root.children.size(); ++i) DrawNode(*_root.children[i], i);
   // The callbacks may clear the nodes, so they run once nothing is drawn from them.
   std::vector<std::function<void()>> raised;
   raised.swap(_raised);
@@ -98,8 +98,10 @@ void ConsoleView::Remember(const ViewNode& node) {
   _drawn[&node] = ImVec4(min.x, min.y, max.x, max.y);
 }
 
-void ConsoleView::DrawNode(ViewNode& node) {
-  ImGui::PushID(&node);
+// Identified by its place among its siblings, not by the node itself: a view
+// rebuilt while a field is typed into keeps that field focused.
+void ConsoleView::DrawNode(ViewNode& node, size_t index) {
+  ImGui::PushID(static_cast<int>(index));
   std::string label = RichText::Strip(node.title);
   switch (node.kind) {
     case ViewNode::Kind::Category: {
@@ -108,7 +110,7 @@ void ConsoleView::DrawNode(ViewNode& node) {
       node.expanded = ImGui::TreeNodeEx(label.c_str(), flags);
       Remember(node);
       if (node.expanded) {
-        for (auto& child : node.children) DrawNode(*child);
+        for (size_t i = 0; i < node.children.size(); ++i) DrawNode(*node.children[i], i);
         ImGui::TreePop();
       }
       break;

@@ -48,7 +48,7 @@ class ConsoleView {
 
  private:
   ViewNode& Add(ViewNode::Kind kind, std::string title, ViewNode* parent);
-  void DrawNode(ViewNode& node);
+  void DrawNode(ViewNode& node, size_t index);
   void Remember(const ViewNode& node);
 
   ViewNode _root{ViewNode::Kind::Category};

@@ -14,7 +14,9 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 #include <variant>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
@@ -25,24 +27,33 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Value = std::variant<int32_t, float, std::string>;
+// Bytes: a blob some other writer left, kept as it is until written again.
+using Bytes = std::vector<unsigned char>;
+using Value = std::variant<int32_t, float, std::string, Bytes>;
 using Values = std::map<std::string, Value, std::less<>>;
 
 // Written into every store file, so that some other program's database in the
 // folder is not taken for a store.
 constexpr int kApplicationId = 0x46425046;
 constexpr int kSchemaVersion = 1;
-// The one object of a store file, as SQLite keeps its text. A table without
-// the key constraint could never be written, and a view could be endless.
+// The table of a fresh store file. Another writer's file may differ (more
+// columns, more objects) as long as this table can be read and written.
 constexpr const char* kTableSql = "CREATE TABLE preference(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+constexpr const char* kUpsertSql =
+    "INSERT INTO preference(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+// How long Close() goes on trying a flush another connection blocks, beyond SQLite's own busy wait.
+constexpr auto kCloseRetryTime = std::chrono::seconds(5);
+constexpr auto kCloseRetryPause = std::chrono::milliseconds(100);
 
 // A failure of the store file. `unreadable` when the file itself is bad (it is
 // then moved aside); otherwise the folder, the disk or another process is in
 // the way and the file is left alone.
 class StoreError : public std::runtime_error {
  public:
-  StoreError(const std::string& what, bool isUnreadable) : std::runtime_error(what), unreadable(isUnreadable) {}
+  StoreError(const std::string& what, bool isUnreadable, int sqliteCode = SQLITE_ERROR)
+      : std::runtime_error(what), unreadable(isUnreadable), code(sqliteCode) {}
   bool unreadable;
+  int code;
 };
 
 struct Store {
@@ -53,6 +64,7 @@ struct Store {
   Values values;
   std::map<std::string, std::optional<Value>, std::less<>> pending;  // no value: deleted
   std::chrono::steady_clock::time_point pendingSince;  // the oldest unwritten change
+  std::string saveProblem;  // why changes do not reach the file; empty while they do
 };
 
 Store& TheStore() {
@@ -77,7 +89,7 @@ bool IsUnreadable(int code) {
 }
 
 [[noreturn]] void Fail(sqlite3* db, int code) {
-  throw StoreError(db ? sqlite3_errmsg(db) : sqlite3_errstr(code), IsUnreadable(code));
+  throw StoreError(db ? sqlite3_errmsg(db) : sqlite3_errstr(code), IsUnreadable(code), code);
 }
 
 void Exec(sqlite3* db, const char* sql) {
@@ -126,14 +138,15 @@ void BindValue(sqlite3* db, sqlite3_stmt* statement, int index, const Value& val
   } else if (const auto* f = std::get_if<float>(&value)) {
     // SQLite has no NaN: it is kept as NULL and read back as NaN.
     code = std::isnan(*f) ? sqlite3_bind_null(statement, index) : sqlite3_bind_double(statement, index, *f);
+  } else if (const auto* bytes = std::get_if<Bytes>(&value)) {
+    code = sqlite3_bind_blob64(statement, index, bytes->data(), bytes->size(), nullptr);
   } else {
     BindText(db, statement, index, std::get<std::string>(value));
   }
   if (code != SQLITE_OK) Fail(db, code);
 }
 
-// Absent for a value the store cannot hold (a 64-bit integer, a blob).
-std::optional<Value> ReadValue(sqlite3_stmt* statement, int column) {
+Value ReadValue(sqlite3_stmt* statement, int column) {
   switch (sqlite3_column_type(statement, column)) {
     case SQLITE_INTEGER: {
       sqlite3_int64 i = sqlite3_column_int64(statement, column);
@@ -145,7 +158,10 @@ std::optional<Value> ReadValue(sqlite3_stmt* statement, int column) {
     case SQLITE_FLOAT: return static_cast<float>(sqlite3_column_double(statement, column));
     case SQLITE_NULL: return std::numeric_limits<float>::quiet_NaN();
     case SQLITE_TEXT: return ColumnText(statement, column);
-    default: return std::nullopt;
+    default: {
+      const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(statement, column));
+      return data ? Bytes(data, data + sqlite3_column_bytes(statement, column)) : Bytes();
+    }
   }
 }
 
@@ -160,21 +176,36 @@ void CheckNotNewer(sqlite3* db, const fs::path& file) {
   }
 }
 
-// Exactly the one table, of this version and of this game.
-void CheckSchema(sqlite3* db) {
+// A file of this game and version whose preference table can be read and
+// written; other objects beside it are left alone. A trigger on the table
+// would change what a write does, so it counts against the file.
+void CheckSchema(sqlite3* db, const fs::path& file) {
   if (QueryInt(db, "PRAGMA application_id") != kApplicationId ||
       QueryInt(db, "PRAGMA user_version") != kSchemaVersion) {
     throw StoreError("not a preference store of this version", true);
   }
-  Statement objects = Prepare(db, "SELECT type, name, tbl_name, sql FROM sqlite_schema");
-  int count = 0;
-  bool expected = true;
+  Statement objects = Prepare(db, "SELECT type, name, tbl_name FROM sqlite_schema");
+  bool table = false;
+  std::string others;
   while (Step(db, objects.get())) {
-    ++count;
-    expected = expected && ColumnText(objects.get(), 0) == "table" && ColumnText(objects.get(), 1) == "preference" &&
-               ColumnText(objects.get(), 2) == "preference" && ColumnText(objects.get(), 3) == kTableSql;
+    std::string type = ColumnText(objects.get(), 0), name = ColumnText(objects.get(), 1);
+    if (name == "preference") {
+      if (type != "table") throw StoreError("its preference object is a " + type + ", not a table", true);
+      table = true;
+    } else if (type == "trigger" && ColumnText(objects.get(), 2) == "preference") {
+      throw StoreError("a trigger runs on its preference table", true);
+    } else if (!name.starts_with("sqlite_autoindex_")) {
+      others += (others.empty() ? "" : ", ") + type + " " + name;
+    }
   }
-  if (count != 1 || !expected) throw StoreError("the file holds other than the one preference table", true);
+  objects.reset();
+  if (!table) throw StoreError("the file holds no preference table", true);
+  // Both fail to prepare when a column or the key's uniqueness is missing.
+  Prepare(db, "SELECT key, value FROM preference");
+  Prepare(db, kUpsertSql);
+  if (!others.empty()) {
+    Debug::LogWarning("Preference store " + file.string() + " also holds " + others + "; they are left alone");
+  }
 }
 
 // Opens the store file (a new file gets the schema) and reads every value.
@@ -200,20 +231,11 @@ sqlite3* OpenFile(const fs::path& file, Values& values) {
                     "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; COMMIT")
                        .c_str());
   } else {
-    CheckSchema(db.get());
+    CheckSchema(db.get(), file);
   }
 
   Statement rows = Prepare(db.get(), "SELECT key, value FROM preference");
-  while (Step(db.get(), rows.get())) {
-    std::string key = ColumnText(rows.get(), 0);
-    if (std::optional<Value> value = ReadValue(rows.get(), 1)) {
-      values.insert_or_assign(std::move(key), std::move(*value));
-    } else {
-      // One bad value is not a broken store: it reads as absent until written again.
-      Debug::LogError("Preference store " + file.string() + ": the value of \"" + key +
-                      "\" is of a type the store does not hold; it reads as absent");
-    }
-  }
+  while (Step(db.get(), rows.get())) values.insert_or_assign(ColumnText(rows.get(), 0), ReadValue(rows.get(), 1));
   rows.reset();
   return db.release();
 }
@@ -229,9 +251,7 @@ void ReadOnlyValues(const std::string& uri, Values& values) {
     throw StoreError("not a preference store of this version", true);
   }
   Statement rows = Prepare(db.get(), "SELECT key, value FROM preference");
-  while (Step(db.get(), rows.get())) {
-    if (std::optional<Value> value = ReadValue(rows.get(), 1)) values.insert_or_assign(ColumnText(rows.get(), 0), *value);
-  }
+  while (Step(db.get(), rows.get())) values.insert_or_assign(ColumnText(rows.get(), 0), ReadValue(rows.get(), 1));
 }
 
 // A file URI for `file`: every byte but letters, digits, "-._~" and "/" is
@@ -286,56 +306,67 @@ fs::path MoveAside(const fs::path& file, std::error_code& failed) {
 }
 
 // The open store file, or a fresh one in place of an unreadable file; null,
-// after an error line, when the folder cannot hold a store.
-sqlite3* OpenOrRecover(const fs::path& file, Values& values) {
+// after an error line and with `problem` set, when the folder cannot hold a store.
+sqlite3* OpenOrRecover(const fs::path& file, Values& values, std::string& problem) {
   const std::string name = file.string();
   const std::string runOnly = "; values last for this run only";
   std::error_code failed;
   fs::create_directories(file.parent_path(), failed);
   if (failed) {
-    Debug::LogError("Preference store " + name + " cannot be used (" + failed.message() + ")" + runOnly);
+    problem = failed.message();
+    Debug::LogError("Preference store " + name + " cannot be used (" + problem + ")" + runOnly);
     return nullptr;
   }
   try {
     return OpenFile(file, values);
   } catch (const StoreError& e) {
     values.clear();
+    problem = e.what();
     if (!e.unreadable) {
       try {
         if (!fs::exists(file)) throw StoreError("no store file", false);
         LoadReadOnly(file, values);
-        Debug::LogWarning("Preference store " + name + " cannot be written (" + e.what() +
+        Debug::LogWarning("Preference store " + name + " cannot be written (" + problem +
                           "); its values are loaded for this run and changes are not saved");
       } catch (const StoreError&) {
         values.clear();
-        Debug::LogError("Preference store " + name + " cannot be used (" + e.what() + ")" + runOnly);
+        Debug::LogError("Preference store " + name + " cannot be used (" + problem + ")" + runOnly);
       }
       return nullptr;
     }
     fs::path aside = MoveAside(file, failed);
     if (failed) {
-      Debug::LogError("Preference store " + name + " could not be read (" + e.what() + ") nor moved to " +
+      Debug::LogError("Preference store " + name + " could not be read (" + problem + ") nor moved to " +
                       aside.string() + " (" + failed.message() + ")" + runOnly);
+      problem += "; " + failed.message();
       return nullptr;
     }
-    Debug::LogError("Preference store " + name + " could not be read (" + e.what() + "); moved it to " +
+    Debug::LogError("Preference store " + name + " could not be read (" + problem + "); moved it to " +
                     aside.string() + " and started a fresh store");
   }
   try {
-    return OpenFile(file, values);
+    sqlite3* db = OpenFile(file, values);
+    problem.clear();
+    return db;
   } catch (const StoreError& e) {
     values.clear();
-    Debug::LogError("Preference store " + name + ": a fresh store cannot be made (" + e.what() + ")" + runOnly);
+    problem = e.what();
+    Debug::LogError("Preference store " + name + ": a fresh store cannot be made (" + problem + ")" + runOnly);
     return nullptr;
   }
 }
 
-void FlushLocked(Store& store) {
-  if (!store.db || store.pending.empty()) return;
+struct FlushError {
+  std::string message;
+  bool locked;  // another connection holds the file: worth waiting for
+};
+
+// Writes the pending changes in one transaction; the error, with nothing
+// written, when that fails.
+std::optional<FlushError> TryFlush(Store& store) {
+  if (!store.db || store.pending.empty()) return std::nullopt;
   try {
-    Statement upsert = Prepare(store.db,
-                               "INSERT INTO preference(key, value) VALUES(?1, ?2)"
-                               " ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+    Statement upsert = Prepare(store.db, kUpsertSql);
     Statement erase = Prepare(store.db, "DELETE FROM preference WHERE key = ?1");
     Exec(store.db, "BEGIN IMMEDIATE");
     for (const auto& [key, change] : store.pending) {
@@ -347,20 +378,42 @@ void FlushLocked(Store& store) {
     }
     Exec(store.db, "COMMIT");
     store.pending.clear();
+    store.saveProblem.clear();
+    return std::nullopt;
   } catch (const StoreError& e) {
     sqlite3_exec(store.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    store.saveProblem = e.what();
+    int primary = e.code & 0xff;
+    return FlushError{e.what(), primary == SQLITE_BUSY || primary == SQLITE_LOCKED};
+  }
+}
+
+void FlushLocked(Store& store) {
+  if (std::optional<FlushError> error = TryFlush(store)) {
     store.pendingSince = std::chrono::steady_clock::now();  // the next try waits as long again
-    Debug::LogError("Preference store " + store.file.string() + ": flush failed (" + e.what() +
+    Debug::LogError("Preference store " + store.file.string() + ": flush failed (" + error->message +
                     "); the changes stay pending");
   }
 }
 
+// The last chance for the pending changes: another process may hold the
+// lock a while longer than SQLite's busy wait.
 void CloseLocked(Store& store) {
-  FlushLocked(store);
+  std::optional<FlushError> error = TryFlush(store);
+  for (auto until = std::chrono::steady_clock::now() + kCloseRetryTime;
+       error && error->locked && std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(kCloseRetryPause);
+    error = TryFlush(store);
+  }
+  if (error) {
+    Debug::LogError("Preference store " + store.file.string() + ": flush failed (" + error->message +
+                    "); the changes are lost");
+  }
   sqlite3_close_v2(store.db);
   store.db = nullptr;
   store.values.clear();
   store.pending.clear();
+  store.saveProblem.clear();
   store.opened = false;
 }
 
@@ -377,7 +430,12 @@ void OpenLocked(Store& store, const fs::path& folder) {
   CloseLocked(store);
   store.opened = true;
   store.file = PreferenceStore::FilePath(folder);
-  store.db = OpenOrRecover(store.file, store.values);
+  try {
+    store.db = OpenOrRecover(store.file, store.values, store.saveProblem);
+  } catch (const NewerPreferenceStoreError&) {
+    store.saveProblem = "a newer version of the game wrote it";
+    throw;
+  }
 }
 
 // The store, held under its lock, opened on the default folder when nothing
@@ -476,7 +534,24 @@ std::optional<std::string> PreferenceStore::GetText(std::string_view key) {
     auto [end, failed] = std::to_chars(text, text + sizeof text, *f);
     return std::string(text, end);
   }
+  if (const auto* bytes = std::get_if<Bytes>(&it->second)) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char b : *bytes) {
+      hex += kHex[b >> 4];
+      hex += kHex[b & 15];
+    }
+    return hex;
+  }
   return std::get<std::string>(it->second);
+}
+
+std::optional<PreferenceStore::Type> PreferenceStore::GetType(std::string_view key) {
+  auto [lock, store] = Use();
+  auto it = store.values.find(key);
+  if (it == store.values.end()) return std::nullopt;
+  constexpr Type kTypes[] = {Type::Int, Type::Float, Type::String, Type::Bytes};
+  return kTypes[it->second.index()];
 }
 
 bool PreferenceStore::HasKey(std::string_view key) {
@@ -496,6 +571,11 @@ void PreferenceStore::DeleteKey(std::string_view key) {
 void PreferenceStore::Flush() {
   auto [lock, store] = Use();
   FlushLocked(store);
+}
+
+std::string PreferenceStore::SaveProblem() {
+  auto [lock, store] = Use();
+  return store.saveProblem;
 }
 
 bool PreferenceStore::HasChangesOlderThan(std::chrono::milliseconds age) {

@@ -15,11 +15,13 @@ namespace engine {
 // killed at any moment keeps exactly what was last flushed.
 //
 // One store per process. Open() picks the folder; the first use without it
-// opens DefaultFolder(). A file that is not a readable store (also one with
-// any schema but the store's own) is moved aside with an error line and a
-// fresh store starts in its place; a single value of a type the store does
-// not hold reads as absent. When the folder
-// cannot be used at all the store keeps its values for the run only.
+// opens DefaultFolder(). A file whose preference table cannot be read and
+// written, or that is another program's, is moved aside with an error line
+// and a fresh store starts in its place; other tables and views beside the
+// table are left alone. A value of a type the store does not write (a blob, an
+// integer beyond 32 bits) reads as another type and is kept until written
+// again. When the folder cannot be used at all the store keeps its values for
+// the run only.
 //
 // Safe to call from any thread (one lock guards the store).
 class PreferenceStore {
@@ -51,12 +53,23 @@ class PreferenceStore {
   // exact form), or nothing when the key is absent.
   static std::optional<std::string> GetText(std::string_view key);
 
+  // What a key holds: Bytes is a blob another writer left (GetText gives it
+  // in hexadecimal); an integer beyond 32 bits reads as a String of its digits.
+  enum class Type { Int, Float, String, Bytes };
+  static std::optional<Type> GetType(std::string_view key);
+
   static bool HasKey(std::string_view key);
   static void DeleteKey(std::string_view key);
 
   // Writes every change since the last flush. A failed write is logged and
-  // its changes stay pending for the next flush.
+  // its changes stay pending for the next flush. Close() (and so Open()) goes
+  // on trying a flush another connection blocks for a few seconds before it
+  // says the changes are lost.
   static void Flush();
+
+  // Why changes are not reaching the store file (the folder cannot hold one,
+  // the file is read-only, the last flush failed), or empty while they are.
+  static std::string SaveProblem();
 
   // Whether a change has waited at least `age` for a store file to take it
   // (after a failed write, `age` counts from that attempt). The frame loop

@@ -6,6 +6,7 @@
 
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
+#include "engine/core/LoadError.h"
 #include "engine/core/MeshRenderer.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneLoader.h"
@@ -35,9 +36,11 @@
 #include "game/units/MergeManager.h"
 #include "game/units/PlayerManager.h"
 #include "game/units/PlayerStats.h"
+#include "platform/json/Json.h"
 #include "sdk/console/ingame/InGameConsoleAutoSetup.h"
 #include "sdk/content/LocalizedTextBehaviour.h"
 #include "sdk/content/LocalizedTranslate.h"
+#include "sdk/services/ShellStaticData.h"
 
 namespace game {
 
@@ -81,6 +84,21 @@ namespace game {
 void CheckGameResources() {
   engine::Engine scratch;
   RegisterGameTypes();
+  // Without the screens' texts every label shows its key.
+  const std::string shellData = "ShellData/ShellStaticData";
+  const std::string shellFile = (engine::Resources::root() / (shellData + ".json")).string();
+  sdk::ShellStaticData::Register();
+  std::shared_ptr<sdk::ShellStaticData> shell = engine::Resources::LoadAsset<sdk::ShellStaticData>(shellData);
+  if (!shell) throw engine::LoadError(shellFile, "$", "the file, which holds the screens' texts");
+  bool textsRead = false;
+  try {
+    textsRead = platform::ParseJson(shell->Get(GameTranslationsPath, "")).is_object();
+  } catch (const platform::JsonParseError&) {
+  }
+  if (!textsRead) {
+    throw engine::LoadError(shellFile, std::string("$.data[\"") + GameTranslationsPath + "\"]",
+                            "the screens' texts as a JSON object in a string");
+  }
   engine::SceneLoader::LoadFile(scratch.scene(), engine::Resources::root() / "Scenes/Pitch.json");
   // Building a template loads the templates it names: go on until no new one shows up.
   std::set<std::string> built;

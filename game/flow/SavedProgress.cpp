@@ -51,14 +51,15 @@ void SavedProgress::Repair() {
 void SavedProgress::RepairInt(const std::string& key, int min, int max) {
   std::optional<std::string> text = engine::PreferenceStore::GetText(key);
   if (!text) return;
-  // Two different defaults come back only when the value is not an integer.
+  bool isInt = engine::PreferenceStore::GetType(key) == engine::PreferenceStore::Type::Int;
   int32_t stored = engine::PreferenceStore::GetInt(key, min);
-  bool isInt = stored == engine::PreferenceStore::GetInt(key, min == max ? min + 1 : max);
   if (isInt && stored >= min && stored <= max) return;
   // A float or a number kept as text is brought into range; anything else starts over.
   std::optional<double> number = Number(Parsed(*text));
   int32_t repaired = static_cast<int32_t>(number ? Clamp(*number, min, max) : min);
-  BackUp(key, *text, isInt ? "out of range" : "not a whole number");
+  // A whole number too large for the store comes back as its digits.
+  bool whole = isInt || (number && std::floor(*number) == *number && (*number < min || *number > max));
+  BackUp(key, *text, whole ? "out of range" : "not a whole number");
   DataCache::SetInt(key, repaired);
 }
 

@@ -2,7 +2,10 @@
 
 #include <functional>
 
+#include "engine/console/Console.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/ui/ScreenRect.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/flow/CoinManager.h"
 #include "game/flow/GameManager.h"
@@ -26,11 +29,23 @@ void UiManager::Init() {
   _mergeManager = root->MergeManager();
   _coinManager = root->CoinManager();
   SetOnClickListeners();
+  // A staff install's counter and Log button sit beside PLAY, clear of the pitch and the buttons.
+  if (auto* rect = _startGameButton ? _startGameButton->GetComponent<engine::ScreenRect>() : nullptr) {
+    engine::Console::Instance().SetOverlayRow((rect->min().y + rect->max().y) / 2);
+  }
   ShowHomeScreen();
   UpdateBuyButtons();
   UpdateMatch();
   ShowNewLeague(false);
-  UnlockFastPlayer(false);
+  // A completed league keeps the fast unit unlocked across launches.
+  UnlockFastPlayer(GameManager::GetSavedLeague() >= 1);
+}
+
+void UiManager::OnUpdate() {
+  if (_noSaveNotice) {
+    bool shown = !engine::PreferenceStore::SaveProblem().empty();
+    if (_noSaveNotice->activeSelf() != shown) _noSaveNotice->SetActive(shown);
+  }
 }
 
 void UiManager::InitUiAnimators() {
@@ -169,7 +184,7 @@ void UiManager::UpdateBuyButtons() {
   auto room = [](float count) { return count < static_cast<float>(MergeManager::kMaxUnitsPerKind); };
   if (_buyHeavyPlayerButton) _buyHeavyPlayerButton->SetInteractable(balance >= heavyCost && room(owned.y));
   // Once unlocked, the light unit is bought by price like the others, even while the saved league is still 0.
-  if ((GameManager::GetSavedLeague() >= 1 || _fastPlayerUnlocked) && _buyLightPlayerButton) {
+  if (_fastPlayerUnlocked && _buyLightPlayerButton) {
     _buyLightPlayerButton->SetInteractable(balance >= fastCost && room(owned.z));
   }
   if (_spawnPlayerButton) _spawnPlayerButton->SetInteractable(balance >= normalCost && room(owned.x));
@@ -229,7 +244,8 @@ void UiManager::Register() {
       .Field("_inGameScreen", &UiManager::_inGameScreen)
       .Field("_restartButton", &UiManager::_restartButton)
       .Field("_newLeagueScreen", &UiManager::_newLeagueScreen)
-      .Field("_nextLeagueButton", &UiManager::_nextLeagueButton);
+      .Field("_nextLeagueButton", &UiManager::_nextLeagueButton)
+      .Field("_noSaveNotice", &UiManager::_noSaveNotice);
 }
 
 }  // namespace game

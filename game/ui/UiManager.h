@@ -16,7 +16,8 @@ class CoinManager;
 class MergeManager;
 
 // The five screens (home, in game, win, lose, new league), their buttons, the
-// coin balance, the buy buttons by price and the match display.
+// coin balance, the buy buttons by price and the match display; over them a
+// notice while progress is not being saved.
 class UiManager : public engine::Component {
  public:
   // The prices taken when a unit is bought; the designer thresholds below only
@@ -32,6 +33,7 @@ class UiManager : public engine::Component {
   void UpdateGainedCoins(int32_t amount);
   void UpdateCoinsUi();
   void UnlockFastPlayer(bool value);
+  void OnUpdate() override;
 
   static void Register();
 
@@ -79,13 +81,14 @@ class UiManager : public engine::Component {
   // New league screen
   engine::Ref<engine::GameObject> _newLeagueScreen;
   engine::Ref<engine::Button> _nextLeagueButton;
+  engine::Ref<engine::GameObject> _noSaveNotice;
 
   engine::Ref<MergeManager> _mergeManager;
   engine::Ref<CoinManager> _coinManager;
   std::vector<engine::Ref<engine::Animator>> _homeAnimators;
   int32_t _currentMatch = 1;
   int32_t _currentLeague = 0;
-  bool _fastPlayerUnlocked = false;  // by the tenth win, until the next launch
+  bool _fastPlayerUnlocked = false;  // by the tenth win or a saved league past the first
 
   static inline const int ShowTriggerHash = engine::Animator::StringToHash("Show");
   static inline const int HideTriggerHash = engine::Animator::StringToHash("Hide");

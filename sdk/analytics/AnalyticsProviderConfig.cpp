@@ -35,9 +35,13 @@ void AnalyticsProviderConfig::InitInstance() {
   try {
     if (auto json = engine::Resources::ReadJson(relative)) {
       loaded = FromJson(*json, (engine::Resources::root() / relative).string());
+    } else {
+      engine::Debug::LogWarning("[Analytics] " + (engine::Resources::root() / relative).string() +
+                                " is missing; using the built-in configuration instead");
     }
   } catch (const std::exception& e) {
-    engine::Debug::LogError(std::string("[Analytics] The analytics configuration is not used: ") + e.what());
+    engine::Debug::LogError(std::string("[Analytics] The analytics configuration is not used: ") + e.what() +
+                            "; using the built-in configuration instead");
   }
   if (!loaded) loaded = std::make_shared<AnalyticsProviderConfig>();
   loaded->SetupConfiguration();

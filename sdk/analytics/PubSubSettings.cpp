@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/core/Debug.h"
 #include "engine/core/LoadContext.h"
 #include "engine/core/LoadError.h"
 #include "engine/core/Resources.h"
@@ -35,6 +36,8 @@ std::shared_ptr<PubSubSettings> PubSubSettings::Load() {
     // The parser's own text quotes what it read last, which may be the password.
     throw engine::LoadError(e.file(), e.jsonPath(), "valid publisher settings");
   }
+  engine::Debug::LogWarning("PubSubSettings: " + (engine::Resources::root() / (ASSET + ".json")).string() +
+                            " is missing; using the built-in publisher settings instead");
   return std::make_shared<PubSubSettings>();
 }
 

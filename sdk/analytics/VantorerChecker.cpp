@@ -51,8 +51,14 @@ std::shared_ptr<IsVantorerSettings> VantorerChecker::Settings() {
   IsVantorerSettings::Register();
   try {
     _settings = engine::Resources::LoadAsset<IsVantorerSettings>(kSettingsPath);
+    if (!_settings) {
+      engine::Debug::LogWarning("[VantorerChecker] " +
+                                (engine::Resources::root() / (std::string(kSettingsPath) + ".json")).string() +
+                                " is missing; using the built-in settings (not enforced) instead");
+    }
   } catch (const std::exception& e) {
-    engine::Debug::LogError(std::string("[VantorerChecker] ") + kSettingsPath + ": " + e.what());
+    engine::Debug::LogError(std::string("[VantorerChecker] ") + kSettingsPath + ": " + e.what() +
+                            "; using the built-in settings (not enforced) instead");
   }
   if (!_settings) _settings = std::make_shared<IsVantorerSettings>();
   return _settings;

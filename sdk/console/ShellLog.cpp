@@ -27,9 +27,12 @@ std::shared_ptr<ConsoleTagEnablerObject> LoadSwitches() {
   ConsoleTagEnablerObject::Register();
   try {
     if (auto loaded = engine::Resources::LoadAsset<ConsoleTagEnablerObject>(kSwitchesPath)) return loaded;
+    engine::Debug::LogWarning("[shell]: " + (engine::Resources::root() / (std::string(kSwitchesPath) + ".json")).string() +
+                              " is missing; using the built-in log switches instead");
   } catch (const std::exception& e) {
     // A broken asset must not take logging down with it.
-    engine::Debug::LogError(std::string("[shell]: log switches not loaded: ") + e.what());
+    engine::Debug::LogError(std::string("[shell]: log switches not loaded: ") + e.what() +
+                            "; using the built-in log switches instead");
   }
   return std::make_shared<ConsoleTagEnablerObject>();
 }

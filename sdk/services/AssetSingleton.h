@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -35,9 +36,14 @@ class AssetSingleton : public engine::Asset, public IScriptableSingleton {
   static void CreateCurrentInstance() {
     std::string file = GetFilename();
     std::string name = file.substr(0, file.find('.'));
-    std::shared_ptr<T> instance = Load(name);
-    if (!instance) instance = Load("ShellData/" + name);
-    if (!instance) instance = std::make_shared<T>();
+    std::shared_ptr<T> instance = Load(name, "ShellData/" + name + ".json, else the built-in defaults");
+    if (!instance) instance = Load("ShellData/" + name, "the built-in defaults");
+    if (!instance) {
+      const std::filesystem::path root = engine::Resources::root();
+      engine::Debug::LogWarning("[AssetSingleton] " + (root / "ShellData" / (name + ".json")).string() + " and " +
+                                (root / (name + ".json")).string() + " are missing; using the built-in defaults instead");
+      instance = std::make_shared<T>();
+    }
     RegisterReset();
     _instance = instance;
     instance->OnInit();
@@ -48,12 +54,12 @@ class AssetSingleton : public engine::Asset, public IScriptableSingleton {
     static const bool registered = engine::StaticState::AddResetForTests([] { _instance.reset(); });
     (void)registered;
   }
-  // A file that is not a valid T is reported and skipped, not fatal.
-  static std::shared_ptr<T> Load(const std::string& path) {
+  // A file that is not a valid T is reported, with what takes its place, and skipped, not fatal.
+  static std::shared_ptr<T> Load(const std::string& path, const std::string& instead) {
     try {
       return engine::Resources::LoadAsset<T>(path);
     } catch (const std::exception& e) {
-      engine::Debug::LogError("[AssetSingleton] " + path + ": " + e.what());
+      engine::Debug::LogError("[AssetSingleton] " + path + ": " + e.what() + "; using " + instead + " instead");
       return nullptr;
     }
   }

@@ -90,8 +90,9 @@ TEST_F(GameTextsTest, EveryKeyHasATextInEveryLanguage) {
   const auto& table = sdk::LocalizedTranslate::Init(std::nullopt, std::nullopt)->translates();
   std::set<std::string> used;
   for (const sdk::LocalizedTextBehaviour* label : Labels()) used.insert(label->LocalizedKey);
-  // Five on the home screen, one in game, four on the results, three for a new league, ten slides, the banner.
-  EXPECT_EQ(used.size(), 24u);
+  // Six on the home screen, one in game, four on the results, three for a new league, ten slides, the
+  // no-save notice, the banner.
+  EXPECT_EQ(used.size(), 26u);
   for (const std::string& key : used) {
     auto entry = table.find(key);
     ASSERT_NE(entry, table.end()) << key;
@@ -179,7 +180,7 @@ TEST_F(GameTextsTest, EveryTextFitsItsRectangleInTheUiFont) {
       ++checked;
     }
   }
-  EXPECT_EQ(checked, 24 * 5);
+  EXPECT_EQ(checked, 26 * 5);
   ImGui::DestroyContext();
 }
 #endif

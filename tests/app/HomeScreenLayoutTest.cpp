@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -27,8 +28,21 @@
 #include "game/flow/GameManager.h"
 #include "game/units/MergeManager.h"
 #include "game/units/PlayerBehaviour.h"
+#include "engine/console/Console.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Object.h"
+#include "engine/core/Quaternion.h"
+#include "engine/core/Resources.h"
+#include "engine/ui/Button.h"
+#include "sdk/analytics/VantorerChecker.h"
 #include "support/SmokeRun.h"
 #include "support/TempDir.h"
+
+#ifdef FOOTBALL_GAME_WINDOWED
+#include <imgui.h>
+
+#include "engine/render/ImGuiLayer.h"
+#endif
 
 namespace {
 
@@ -177,6 +191,90 @@ TEST_P(HomeScreenLayoutTest, TheWindowShowsThePitchWhereTheModelPutsIt) {
   EXPECT_GE(grass, onPitch * 85 / 100) << "of " << onPitch << " points of the pitch, grass or lines show at " << grass;
 #endif
 }
+
+#ifdef FOOTBALL_GAME_WINDOWED
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+// A staff install in every language: the banner, the frame-rate counter and
+// the Log button lie inside the window, off the pitch and off every button of
+// the home and in-game screens, as the engine lays them out with the
+// window's own font at this size.
+TEST_P(HomeScreenLayoutTest, TheStaffOverlaysLieInsideTheWindowOffThePitchAndTheButtons) {
+  ASSERT_TRUE(std::filesystem::exists(engine::ImGuiLayer::DefaultFontFile)) << "fonts-dejavu-core (scripts/install-deps)";
+  const int w = GetParam().width, h = GetParam().height;
+  engine::Screen::SetResolution(w, h);
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.DisplaySize = ImVec2(static_cast<float>(w), static_cast<float>(h));
+  float pixels = engine::ImGuiLayer::FontPixelsFor(h);
+  io.Fonts->AddFontFromFileTTF(engine::ImGuiLayer::DefaultFontFile, pixels, nullptr, engine::ImGuiLayer::UiGlyphRanges());
+  unsigned char* atlas = nullptr;
+  int atlasWidth = 0, atlasHeight = 0;
+  io.Fonts->GetTexDataAsRGBA32(&atlas, &atlasWidth, &atlasHeight);
+  ImGui::GetStyle().ScaleAllSizes(pixels / 13.0f);
+
+  for (const char* language : {"en", "fr", "de", "es", "pt"}) {
+    SCOPED_TRACE(language);
+    GameOptions options;
+    options.installMode = engine::InstallMode::DeveloperBuild;
+    options.language = engine::LanguageOfLocale(language);
+    options.dataDir = _dir.path() / language;
+    GameSession session(options);
+    engine::Scene& scene = session.engine().scene();
+    engine::GameObject& banner = engine::Object::Instantiate(
+        *engine::Resources::LoadTemplate(sdk::VantorerChecker::AndroidWarningTemplate), {}, engine::Quaternion::identity());
+    engine::Console& console = engine::Console::Instance();
+    console.SetEntryPointActive(true);
+    engine::Debug::LogWarning("a warning for the Log button's count");
+    engine::Debug::LogError("an error for the Log button's count");
+    for (int i = 0; i < 40; ++i) {  // the counter has a rate after half a second
+      session.engine().Step(1 / 60.0f, 1 / 60.0f);
+      io.DeltaTime = 1 / 60.0f;
+      ImGui::NewFrame();
+      console.Draw();
+      ImGui::Render();
+    }
+    // ImGui's rectangles have their origin top-left; the screen UI's bottom-left.
+    auto fromImGui = [h](const std::optional<ImVec4>& r) {
+      return engine::Rect{{r->x, static_cast<float>(h) - r->w}, {r->z, static_cast<float>(h) - r->y}};
+    };
+    ASSERT_TRUE(console.FrameRateRect() && console.LogButtonRect());
+    const std::pair<std::string, engine::Rect> overlays[] = {
+        {"banner", banner.GetComponent<engine::ScreenRect>()->pixelRect()},
+        {"frame-rate counter", fromImGui(console.FrameRateRect())},
+        {"Log button", fromImGui(console.LogButtonRect())}};
+    engine::Rect pitch{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+    const engine::Camera& camera = *engine::Camera::main();
+    for (const Spot& spot : MustSee(scene)) {
+      Vector2 at = camera.WorldToScreenPoint(spot.world);
+      pitch = {{std::min(pitch.min.x, at.x), std::min(pitch.min.y, at.y)},
+               {std::max(pitch.max.x, at.x), std::max(pitch.max.y, at.y)}};
+    }
+    std::vector<std::pair<std::string, engine::Rect>> buttons;
+    for (const char* screen : {"/UI/HomeScreen", "/UI/InGameScreen"}) {
+      std::function<void(engine::GameObject&)> visit = [&](engine::GameObject& go) {
+        if (go.GetComponent<engine::Button>()) buttons.emplace_back(go.name(), go.GetComponent<engine::ScreenRect>()->pixelRect());
+        for (engine::Transform* child : go.transform().children()) visit(child->gameObject());
+      };
+      visit(*scene.Find(screen));
+    }
+    ASSERT_EQ(buttons.size(), 5u);
+    for (const auto& [name, rect] : overlays) {
+      EXPECT_TRUE(rect.min.x >= 0 && rect.min.y >= 0 && rect.max.x <= static_cast<float>(w) &&
+                  rect.max.y <= static_cast<float>(h))
+          << name << " leaves the window: " << rect.min.x << "," << rect.min.y << " to " << rect.max.x << ","
+          << rect.max.y;
+      EXPECT_FALSE(Overlap(rect, pitch)) << name << " covers the pitch";
+      for (const auto& [button, at] : buttons) EXPECT_FALSE(Overlap(rect, at)) << name << " covers " << button;
+    }
+    console.SetEntryPointActive(false);
+  }
+  ImGui::DestroyContext();
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(WindowShapes, HomeScreenLayoutTest,
                          testing::Values(Shape{540, 960}, Shape{1080, 1920}, Shape{1280, 720}),

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -55,6 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFlags{{"--data-dir", ""}, "--data-dir needs a folder"},
                     BadFlags{{"--matches", "0"}, "--matches takes a whole number"},
                     BadFlags{{"--data-dir"}, "--data-dir needs a value"},
+                    BadFlags{{"--headless", "--matches", "--data-dir", "d"}, "--matches needs a value"},
+                    BadFlags{{"--console", "--headless"}, "--console needs a value"},
+                    BadFlags{{"--screenshot", "", "--at-result"}, "--screenshot takes a file name"},
                     BadFlags{{"--log-level", "debug"}, "--log-level takes error, warning or log"},
                     BadFlags{{"--fly"}, "unknown flag"}));
 
@@ -106,7 +110,12 @@ TEST_F(StartupTest, TheLogLevelChoosesTheEngineLinesShown) {
 TEST_F(StartupTest, WithoutADisplayTheGameStopsAndNoBotPlaysOnTheSave) {
   std::string output;
   EXPECT_EQ(Run(DataFlag(), output), 1);
-  EXPECT_NE(output.find("--headless"), std::string::npos) << output;
+  // A command that works from anywhere: the program's own path.
+  EXPECT_NE(output.find("run: '" + fs::canonical(FOOTBALL_GAME).string() + "' --headless"), std::string::npos)
+      << output;
+  // A command-line error is found before the display is looked for.
+  EXPECT_EQ(Run("--console Cheats/UnlimitedCoins" + DataFlag(), output), 2);
+  EXPECT_NE(output.find("staff installs only"), std::string::npos) << output;
   EXPECT_EQ(output.find("match 1:"), std::string::npos) << output;
   EXPECT_FALSE(fs::exists(Data())) << "the save must not be opened";
 }
@@ -124,22 +133,65 @@ TEST_F(StartupTest, AMissingResourceStopsTheStartBeforeTheStoreIsTouched) {
   const std::string before = read(store);
   ASSERT_FALSE(before.empty());
 
-  for (const char* missing : {"Animators/Unit.json", "Units/NormalStats.json", "Templates/EnemyNormal.json"}) {
-    SCOPED_TRACE(missing);
+  struct Broken {
+    const char* file;
+    const char* text;  // null: the file is missing
+  };
+  const Broken cases[] = {{"Animators/Unit.json", nullptr},
+                          {"Units/NormalStats.json", nullptr},
+                          {"Templates/EnemyNormal.json", nullptr},
+                          {"ShellData/ShellStaticData.json", nullptr},
+                          {"ShellData/ShellStaticData.json", R"({"data": {"Localization/GameTexts": "{\"home)"},
+                          {"ShellData/ShellStaticData.json", R"({"data": )"}};
+  for (const Broken& broken : cases) {
+    SCOPED_TRACE(std::string(broken.file) + (broken.text ? " damaged" : " missing"));
     fs::path resources = _dir.path() / "resources";
     fs::remove_all(resources);
     fs::copy(FOOTBALL_SOURCE_DIR "/resources", resources, fs::copy_options::recursive);
-    fs::remove(resources / missing);
+    fs::remove(resources / broken.file);
+    if (broken.text) std::ofstream(resources / broken.file) << broken.text;
     EXPECT_EQ(Run("--headless --matches 3 --resources '" + resources.string() + "'" + DataFlag(), output), 1);
-    EXPECT_NE(output.find(std::string("cannot load the game: ") + (resources / "").string()), std::string::npos)
-        << output;
+    // A missing stats file is named by the template that needs it; a damaged file by itself.
+    fs::path named = broken.text || std::string(broken.file).starts_with("ShellData") ? resources / broken.file
+                                                                                       : resources / "";
+    EXPECT_NE(output.find("cannot load the game: " + named.string()), std::string::npos) << output;
     EXPECT_EQ(output.find("match 1:"), std::string::npos) << output;
     EXPECT_EQ(read(store), before);
     for (const char* suffix : {"-wal", "-journal"}) EXPECT_FALSE(fs::exists(store.string() + suffix));
   }
 }
 
-TEST_F(StartupTest, AFolderThatCannotBeWrittenLoadsItsValuesForTheRun) {
+// A damaged or missing SDK settings file lets the game play on, and says once
+// at start which file it is and what is used in its place.
+TEST_F(StartupTest, ADamagedSdkSettingsFileIsNamedWithWhatIsUsedInstead) {
+  const char* files[] = {"Analytics/AnalyticsConfig.json",   "PubSub/PubSubSettings.json",
+                         "Console/ConsoleTagEnablerObject.json", "IsVantorer/IsVantorerSettings.json",
+                         "OnlineLogger/OnlineLoggerSettings.json", "ShellData/ApplicationSettings.json",
+                         "ShellData/WorkspaceSettings.json",   "Templates/IsVantorer/IsVantorerAndroidWarning.json"};
+  fs::path resources = _dir.path() / "resources";
+  for (const char* file : files) {
+    for (bool missing : {false, true}) {
+      SCOPED_TRACE(std::string(file) + (missing ? " missing" : " cut short"));
+      fs::remove_all(resources);
+      fs::copy(FOOTBALL_SOURCE_DIR "/resources", resources, fs::copy_options::recursive);
+      fs::remove(resources / file);
+      if (!missing) std::ofstream(resources / file) << "{\"cut";
+      std::string output;
+      EXPECT_EQ(Run("--headless --matches 1 --resources '" + resources.string() + "'" + DataFlag(), output), 0)
+          << output;
+      std::istringstream lines(output);
+      int said = 0;
+      for (std::string line; std::getline(lines, line);) {
+        bool instead = line.find("instead") != std::string::npos || line.find("no staff banner") != std::string::npos;
+        said += line.find((resources / file).string()) != std::string::npos && instead ? 1 : 0;
+      }
+      EXPECT_GE(said, 1) << output;
+    }
+  }
+}
+
+// The job stops before it plays, and leaves the store as it was.
+TEST_F(StartupTest, AFolderThatCannotBeWrittenStopsTheJobBeforeItPlays) {
   _dataName = "data ?mode=rw#%41";  // read through a file URI: none of it may change what is opened
   // Root writes anywhere: it runs the game as nobody.
   std::string as;
@@ -160,13 +212,33 @@ TEST_F(StartupTest, AFolderThatCannotBeWrittenLoadsItsValuesForTheRun) {
   int code = Run("--headless --matches 1" + DataFlag(), output, as);
   fs::permissions(Data(), fs::perms::owner_all);
   fs::permissions(store, fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(code, 0) << output;
+  EXPECT_EQ(code, 1) << output;
   EXPECT_NE(output.find("cannot be written"), std::string::npos) << output;
-  // The run went on from the stored balance, and the store kept it.
-  std::smatch first;
-  ASSERT_TRUE(std::regex_search(output, first, std::regex(R"(match 1: .*\+(\d+) coins, balance (\d+))"))) << output;
-  EXPECT_GT(std::stoi(first[2]), std::stoi(*coins));
+  EXPECT_NE(output.find("football: cannot save progress in " + Data().string() + ": "), std::string::npos) << output;
+  EXPECT_EQ(output.find("match 1:"), std::string::npos) << output;
   EXPECT_EQ(testing_support::ReadStoredValue(Data(), "coins"), coins);
+}
+
+// A data folder that fills up: the job that cannot keep its progress says so
+// and fails, where it used to print its matches and exit 0.
+TEST_F(StartupTest, AFullDiskEndsTheJobWithExitOneAndSaysTheProgressIsNotSaved) {
+  fs::create_directories(Data());
+  if (std::system(("mount -t tmpfs -o size=64k tmpfs '" + Data().string() + "' 2> /dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "cannot mount a 64 KiB tmpfs here (needs root and a mount namespace that allows it)";
+  }
+  struct Unmount {
+    fs::path at;
+    ~Unmount() { std::system(("umount '" + at.string() + "'").c_str()); }
+  } unmount{Data()};
+  std::string output;
+  EXPECT_EQ(Run("--headless --matches 5" + DataFlag(), output), 1) << output;
+  EXPECT_NE(output.find("cannot save progress in " + Data().string() + ": database or disk is full"),
+            std::string::npos)
+      << output;
+  EXPECT_TRUE(output.find("stopped after ") != std::string::npos ||
+              output.find("the progress of this run is not saved") != std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("played 5 matches"), std::string::npos) << output;
 }
 #endif
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CampaignTest.h"
 #include "GameTest.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/flow/CoinManager.h"
@@ -32,6 +33,30 @@ TEST_F(FastUnitUnlockTest, TheUnlockedLightUnitIsOnlyBoughtAtItsPrice) {
   root().CoinManager()->AddCoins(15);
   root().UiManager()->UpdateCoinsUi();
   EXPECT_TRUE(fast.interactable());
+}
+
+// A relaunch in a league past the first shows the unit unlocked, and a finger's
+// tap on its button buys it; in the first league the lock says how to open it.
+TEST_F(FastUnitUnlockTest, ASavedLeaguePastTheFirstShowsTheUnitUnlockedAndATapBuysIt) {
+  for (int league : {0, 1}) {
+    SCOPED_TRACE("saved league " + std::to_string(league));
+    engine::PreferenceStore::SetInt("league", league);
+    engine::PreferenceStore::SetInt("coins", 30);
+    StoreUnits(1, 0, 0);
+    RestartApp();
+    EXPECT_EQ(IsShown("UI/HomeScreen/FastLock"), league == 0);
+    if (league == 0) {
+      EXPECT_EQ(TextAt("UI/HomeScreen/FastLock/HintText"), "Complete league 1 to unlock");
+    }
+
+    engine::Vector2 at = campaign::Centre(ButtonAt("UI/HomeScreen/BuyLightButton"));
+    engine::Input::pointer().Press(at);
+    Step();
+    engine::Input::pointer().Release();
+    Step(3);
+    EXPECT_EQ(StoredUnits().z, league == 0 ? 0.0f : 1.0f);
+    EXPECT_EQ(root().CoinManager()->CurrentCoins(), league == 0 ? 30 : 15);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -175,10 +177,11 @@ TEST_F(SavedProgressTest, ASecondRootDoesNotReplaceTheInstanceAndADestroyedRootL
 struct BadValue {
   const char* key;
   const char* what;
-  std::function<void()> store;
+  std::function<void(const std::filesystem::path& folder)> store;
   std::string oldText;  // what the backup key must hold
   double repaired;      // the int value; unused for "units"
   Vector3 units;        // the repaired "units" when key is "units"
+  const char* why = nullptr;  // what the warning says of it, when the case checks that
 };
 
 void PrintTo(const BadValue& v, std::ostream* out) { *out << v.key << " " << v.what; }
@@ -188,7 +191,7 @@ class BadStoredValueTest : public SavedProgressTest, public testing::WithParamIn
 TEST_P(BadStoredValueTest, IsRepairedWithItsOldTextKeptAside) {
   const BadValue& bad = GetParam();
   PreferenceStore::SetInt("coins", 35);  // overwritten by a "coins" case
-  bad.store();
+  bad.store(dataFolder.path());
   Boot();
   Step(10);
 
@@ -200,6 +203,9 @@ TEST_P(BadStoredValueTest, IsRepairedWithItsOldTextKeptAside) {
   ASSERT_EQ(backups.size(), 1u);
   EXPECT_EQ(PreferenceStore::GetString(backups[0]), bad.oldText);
   EXPECT_EQ(CountLog(engine::LogLevel::Warning, "Saved \"" + key + "\""), 1);
+  if (bad.why) {
+    EXPECT_EQ(CountLog(engine::LogLevel::Warning, "Saved \"" + key + "\" is " + bad.why), 1);
+  }
   if (key == "units") {
     EXPECT_EQ(StoredUnits(), bad.units);
   } else {
@@ -233,31 +239,46 @@ TEST_P(BadStoredValueTest, IsRepairedWithItsOldTextKeptAside) {
 
 void Units(const std::string& text) { PreferenceStore::SetString("units", text); }
 
+// A blob as another writer leaves it, written beside the open store.
+void StoreBlob(const std::filesystem::path& folder, const std::string& key, const std::string& blobSql) {
+  PreferenceStore::Flush();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(PreferenceStore::FilePath(folder).c_str(), &db), SQLITE_OK);
+  std::string sql = "INSERT OR REPLACE INTO preference VALUES('" + key + "', " + blobSql + ")";
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  PreferenceStore::Close();
+  PreferenceStore::Open(folder);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     FourKeys, BadStoredValueTest,
     testing::Values(
-        BadValue{"coins", "garbage", [] { PreferenceStore::SetString("coins", "{garbage"); }, "{garbage", 0, {}},
-        BadValue{"coins", "negative", [] { PreferenceStore::SetInt("coins", -5); }, "-5", 0, {}},
+        BadValue{"coins", "garbage", [](auto&) { PreferenceStore::SetString("coins", "{garbage"); }, "{garbage", 0, {}},
+        BadValue{"coins", "negative", [](auto&) { PreferenceStore::SetInt("coins", -5); }, "-5", 0, {}},
         // What the store makes of an integer it cannot hold as one.
-        BadValue{"coins", "huge", [] { PreferenceStore::SetString("coins", "3000000000"); }, "3000000000",
-                 2147483647.0, {}},
-        BadValue{"coins", "wrong type", [] { PreferenceStore::SetFloat("coins", 12.5f); }, "12.5", 12, {}},
-        BadValue{"league", "garbage", [] { PreferenceStore::SetString("league", "x"); }, "x", 0, {}},
-        BadValue{"league", "negative", [] { PreferenceStore::SetInt("league", -5); }, "-5", 0, {}},
-        BadValue{"league", "huge", [] { PreferenceStore::SetInt("league", 99); }, "99", 1, {}},
-        BadValue{"league", "wrong type", [] { PreferenceStore::SetFloat("league", 1.0f); }, "1", 1, {}},
-        BadValue{"match", "garbage", [] { PreferenceStore::SetString("match", "[["); }, "[[", 0, {}},
-        BadValue{"match", "negative", [] { PreferenceStore::SetInt("match", -5); }, "-5", 0, {}},
-        BadValue{"match", "huge", [] { PreferenceStore::SetInt("match", 2147483647); }, "2147483647", 10, {}},
-        BadValue{"match", "wrong type", [] { PreferenceStore::SetString("match", "3"); }, "3", 3, {}},
-        BadValue{"units", "garbage", [] { Units("{garbage"); }, "{garbage", 0, {1, 0, 0}},
-        BadValue{"units", "negative", [] { Units(R"({"value":{"x":-3.0,"y":1.0,"z":0.0}})"); },
+        BadValue{"coins", "huge", [](auto&) { PreferenceStore::SetString("coins", "3000000000"); }, "3000000000",
+                 2147483647.0, {}, "out of range"},
+        BadValue{"coins", "blob", [](auto& folder) { StoreBlob(folder, "coins", "x'00ff10'"); }, "00ff10", 0, {},
+                 "not a whole number"},
+        BadValue{"match", "blob", [](auto& folder) { StoreBlob(folder, "match", "x'07'"); }, "07", 0, {}},
+        BadValue{"coins", "wrong type", [](auto&) { PreferenceStore::SetFloat("coins", 12.5f); }, "12.5", 12, {}, "not a whole number"},
+        BadValue{"league", "garbage", [](auto&) { PreferenceStore::SetString("league", "x"); }, "x", 0, {}},
+        BadValue{"league", "negative", [](auto&) { PreferenceStore::SetInt("league", -5); }, "-5", 0, {}},
+        BadValue{"league", "huge", [](auto&) { PreferenceStore::SetInt("league", 99); }, "99", 1, {}},
+        BadValue{"league", "wrong type", [](auto&) { PreferenceStore::SetFloat("league", 1.0f); }, "1", 1, {}},
+        BadValue{"match", "garbage", [](auto&) { PreferenceStore::SetString("match", "[["); }, "[[", 0, {}},
+        BadValue{"match", "negative", [](auto&) { PreferenceStore::SetInt("match", -5); }, "-5", 0, {}},
+        BadValue{"match", "huge", [](auto&) { PreferenceStore::SetInt("match", 2147483647); }, "2147483647", 10, {}},
+        BadValue{"match", "wrong type", [](auto&) { PreferenceStore::SetString("match", "3"); }, "3", 3, {}},
+        BadValue{"units", "garbage", [](auto&) { Units("{garbage"); }, "{garbage", 0, {1, 0, 0}},
+        BadValue{"units", "negative", [](auto&) { Units(R"({"value":{"x":-3.0,"y":1.0,"z":0.0}})"); },
                  R"({"value":{"x":-3.0,"y":1.0,"z":0.0}})", 0, {0, 1, 0}},
-        BadValue{"units", "huge", [] { Units(R"({"value":{"x":1e30,"y":0.0,"z":0.0}})"); },
+        BadValue{"units", "huge", [](auto&) { Units(R"({"value":{"x":1e30,"y":0.0,"z":0.0}})"); },
                  R"({"value":{"x":1e30,"y":0.0,"z":0.0}})", 0, {1 << 24, 0, 0}},
-        BadValue{"units", "not whole", [] { Units(R"({"value":{"x":2.5,"y":0.0,"z":0.0}})"); },
+        BadValue{"units", "not whole", [](auto&) { Units(R"({"value":{"x":2.5,"y":0.0,"z":0.0}})"); },
                  R"({"value":{"x":2.5,"y":0.0,"z":0.0}})", 0, {2, 0, 0}},
-        BadValue{"units", "wrong type", [] { PreferenceStore::SetInt("units", 5); }, "5", 0, {1, 0, 0}}),
+        BadValue{"units", "wrong type", [](auto&) { PreferenceStore::SetInt("units", 5); }, "5", 0, {1, 0, 0}}),
     [](const testing::TestParamInfo<BadValue>& param) {
       std::string name = std::string(param.param.key) + "_" + param.param.what;
       std::replace(name.begin(), name.end(), ' ', '_');

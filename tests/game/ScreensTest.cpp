@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <optional>
@@ -47,16 +48,20 @@ TEST_F(ScreensTest, TheFastUnitStaysLockedInTheFirstLeagueWhateverTheBalance) {
   }
 }
 
-TEST_F(ScreensTest, InTheSecondLeagueTheFastUnitStartsLockedAndTheNextRefreshEnablesItByBalance) {
+// A saved league past the first means the fast unit was unlocked: shown so at
+// launch, bought by balance like the others.
+TEST_F(ScreensTest, InTheSecondLeagueTheFastUnitShowsUnlockedAndIsBoughtByBalance) {
   Save({.coins = 40, .league = 1, .match = 3, .units = Vector3{1, 0, 0}});
   Boot();
-  EXPECT_FALSE(ButtonAt(kLight).interactable());
-  EXPECT_TRUE(Shown("/UI/HomeScreen/FastLock"));
-  EXPECT_FALSE(Shown("/UI/HomeScreen/BuyLightButton/Price"));
-
-  ButtonAt(kNormal).Click();  // 30 left, at least fastCost
   EXPECT_TRUE(ButtonAt(kLight).interactable());
-  EXPECT_TRUE(Shown("/UI/HomeScreen/FastLock"));
+  EXPECT_FALSE(Shown("/UI/HomeScreen/FastLock"));
+  EXPECT_TRUE(Shown("/UI/HomeScreen/BuyLightButton/Price"));
+
+  ButtonAt(kHeavy).Click();  // 20 left, at least fastCost
+  EXPECT_TRUE(ButtonAt(kLight).interactable());
+  ButtonAt(kNormal).Click();  // 10 left
+  EXPECT_FALSE(ButtonAt(kLight).interactable());
+  EXPECT_FALSE(Shown("/UI/HomeScreen/FastLock"));
 }
 
 TEST_F(ScreensTest, TheHomeScreenShowsTheSlideOfTheCurrentMatchUntilTheMatchStarts) {
@@ -180,5 +185,31 @@ INSTANTIATE_TEST_SUITE_P(Screens, CameraAspectTest,
                          [](const testing::TestParamInfo<Aspect>& param) {
                            return std::to_string(param.param.width) + "x" + std::to_string(param.param.height);
                          });
+
+// Progress that does not reach the data folder is said on every screen, and
+// the notice goes once a flush succeeds again.
+TEST_F(ScreensTest, ANoticeShowsWhileProgressIsNotBeingSaved) {
+  Boot();
+  Step();
+  EXPECT_FALSE(Shown("/UI/NoSaveNotice"));
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(engine::PreferenceStore::FilePath(dataFolder.path()).c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);  // holds the write lock
+  ButtonAt("UI/HomeScreen/StartButton").Click();
+  engine::PreferenceStore::SetInt("coins", 1);
+  engine::PreferenceStore::Flush();
+  Step();
+  EXPECT_TRUE(Shown("/UI/NoSaveNotice"));
+  EXPECT_EQ(scene().Find("/UI/NoSaveNotice/Text")->GetComponent<engine::Text>()->text(), "Progress is not being saved");
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  engine::PreferenceStore::Flush();
+  Step();
+  EXPECT_FALSE(Shown("/UI/NoSaveNotice"));
+
+  engine::PreferenceStore::Open(dataFolder.path() / "preferences.db" / "inside a file");
+  Step();
+  EXPECT_TRUE(Shown("/UI/NoSaveNotice"));
+}
 
 }  // namespace

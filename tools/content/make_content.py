@@ -224,6 +224,12 @@ TEXTS = {
         "buy_heavy": ["Heavy {0}", "Costaud {0}", "Koloss {0}", "Pesado {0}", "Pesado {0}"],
         "buy_light": ["Fast {0}", "Rapide {0}", "Flink {0}", "Rápido {0}", "Rápido {0}"],
         "locked": ["LOCKED", "VERROUILLÉ", "GESPERRT", "BLOQUEADO", "BLOQUEADO"],
+        "locked_hint": ["Complete league 1 to unlock", "Termine la ligue 1 pour le débloquer",
+                        "Schließe Liga 1 ab, um ihn freizuschalten", "Completa la liga 1 para desbloquearlo",
+                        "Conclua a liga 1 para desbloquear"],
+        "no_save": ["Progress is not being saved", "La progression n’est pas enregistrée",
+                    "Der Fortschritt wird nicht gespeichert", "El progreso no se está guardando",
+                    "O progresso não está sendo salvo"],
     },
     "ingame": {
         "restart": ["Restart", "Rejouer", "Neustart", "Repetir", "De novo"],
@@ -335,14 +341,21 @@ def screens():
         image("MatchDisplay", [0.05, 0.875], [0.95, 0.922], dark, display),
         text("MatchText", [0.3, 0.922], [0.7, 0.93], "", 28.0),
         {"name": "Tutorial", "children": slides},
-        button("StartButton", [0.3, 0.118], [0.7, 0.196], "home_play", green),
-        button("BuyNormalButton", [0.04, 0.018], [0.32, 0.1], "home_buy_normal", [0.2, 0.45, 0.95, 1], ended=10),
-        button("BuyHeavyButton", [0.36, 0.018], [0.64, 0.1], "home_buy_heavy", [0.2, 0.45, 0.95, 1], ended=20),
-        button("BuyLightButton", [0.68, 0.018], [0.96, 0.1], "home_buy_light", [0.2, 0.45, 0.95, 1],
+        # Beside PLAY, left and right, a staff install shows its frame-rate counter and Log button.
+        button("StartButton", [0.3, 0.128], [0.7, 0.196], "home_play", green),
+        # Above the staff banner along the bottom edge.
+        button("BuyNormalButton", [0.04, 0.05], [0.32, 0.118], "home_buy_normal", [0.2, 0.45, 0.95, 1], ended=10),
+        button("BuyHeavyButton", [0.36, 0.05], [0.64, 0.118], "home_buy_heavy", [0.2, 0.45, 0.95, 1], ended=20),
+        button("BuyLightButton", [0.68, 0.05], [0.96, 0.118], "home_buy_light", [0.2, 0.45, 0.95, 1],
                [text("Price", [0, -0.3], [1, 0], "", 24.0)], ended=15),
-        image("FastLock", [0.68, 0.018], [0.96, 0.1], [0.1, 0.1, 0.12, 0.85],
-              [text("LockText", [0, 0], [1, 1], english("home_locked"), 30.0, (0.9, 0.9, 0.9, 1), key="home_locked")]),
+        image("FastLock", [0.68, 0.05], [0.96, 0.118], [0.1, 0.1, 0.12, 0.85],
+              [text("LockText", [0, 0.5], [1, 1], english("home_locked"), 26.0, (0.9, 0.9, 0.9, 1), key="home_locked"),
+               text("HintText", [0, 0], [1, 0.5], english("home_locked_hint"), 16.0, (0.9, 0.9, 0.9, 1),
+                    key="home_locked_hint")]),
     ]}
+    # Over every screen while progress cannot be saved, in the corner the in-game restart button leaves free.
+    no_save = image("NoSaveNotice", [0.02, 0.93], [0.29, 0.985], [0.75, 0.1, 0.1, 0.9],
+                    [text("Text", [0, 0], [1, 1], english("home_no_save"), 18.0, key="home_no_save")], active=False)
     ingame = {"name": "InGameScreen", "active": False, "components": [rect([0, 0], [1, 1])], "children": [
         button("RestartButton", [0.78, 0.92], [0.97, 0.975], "ingame_restart", [0.35, 0.38, 0.45, 1])]}
     win = {"name": "WinScreen", "active": False, "components": [rect([0, 0], [1, 1])], "children": [
@@ -362,7 +375,7 @@ def screens():
             text("Title", [0, 0.62], [1, 0.95], english("league_title"), 54.0, yellow, key="league_title"),
             text("Unlocked", [0, 0.38], [1, 0.6], english("league_unlocked"), 32.0, key="league_unlocked")]),
         button("NextLeagueButton", [0.22, 0.35], [0.78, 0.44], "league_next", green)]}
-    return {"name": "UI", "children": [home, ingame, win, lose, league]}
+    return {"name": "UI", "children": [home, ingame, win, lose, league, no_save]}
 
 
 # --- the scene ----------------------------------------------------------------
@@ -404,7 +417,8 @@ def scene():
              _winEarnedCoins=ui + "WinScreen/Panel/EarnedCoins", _loseScreen=ui + "LoseScreen",
              _retryButton=ui + "LoseScreen/RetryButton", _loseEarnedCoins=ui + "LoseScreen/Panel/EarnedCoins",
              _inGameScreen=ui + "InGameScreen", _restartButton=ui + "InGameScreen/RestartButton",
-             _newLeagueScreen=ui + "NewLeagueScreen", _nextLeagueButton=ui + "NewLeagueScreen/NextLeagueButton"),
+             _newLeagueScreen=ui + "NewLeagueScreen", _nextLeagueButton=ui + "NewLeagueScreen/NextLeagueButton",
+             _noSaveNotice=ui + "NoSaveNotice"),
         comp("Football.TutorialManager",
              tutorialSlides=[home + "Tutorial/Slide%d" % (i + 1) for i in range(10)]),
     ]}
@@ -492,8 +506,8 @@ def scene():
 def staff_banner():
     # Shown by the SDK's staff check on the installs it counts as the studio's.
     return {"name": "IsVantorerAndroidWarning",
-            "components": [rect([0, 0], [1, 0.032]), comp("Engine.Image", color=[0.75, 0.1, 0.1, 0.9])],
-            "children": [text("Text", [0, 0], [1, 1], english("staff_banner"), 20.0, key="staff_banner")]}
+            "components": [rect([0, 0], [1, 0.045]), comp("Engine.Image", color=[0.75, 0.1, 0.1, 0.9])],
+            "children": [text("Text", [0, 0], [1, 1], english("staff_banner"), 15.0, key="staff_banner")]}
 
 
 def main():

@@ -55,14 +55,19 @@ void OnlineLogger::InstantiateOnGameStart() {
 }
 
 std::string OnlineLogger::CollectorUrl() {
-  if (const char* url = std::getenv("FOOTBALL_LOG_COLLECTOR"); url && *url) return url + CollectorPath;
   OnlineLoggerSettings::Register();
   std::shared_ptr<OnlineLoggerSettings> settings;
   try {
     settings = engine::Resources::LoadAsset<OnlineLoggerSettings>(SettingsPath);
+    if (!settings) {
+      engine::Debug::LogWarning("[Online Logger] " + (engine::Resources::root() / (SettingsPath + ".json")).string() +
+                                " is missing; using the built-in collector instead");
+    }
   } catch (const std::exception& e) {
-    engine::Debug::LogError("[Online Logger] " + SettingsPath + ": " + e.what());
+    engine::Debug::LogError("[Online Logger] " + SettingsPath + ": " + e.what() + "; using the built-in collector instead");
   }
+  // Read even when overridden, so a damaged file is named on every install.
+  if (const char* url = std::getenv("FOOTBALL_LOG_COLLECTOR"); url && *url) return url + CollectorPath;
   return (settings ? settings->collectorUrl : OnlineLoggerSettings().collectorUrl) + CollectorPath;
 }
 

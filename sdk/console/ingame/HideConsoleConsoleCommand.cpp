@@ -1,5 +1,6 @@
 #include "sdk/console/ingame/HideConsoleConsoleCommand.h"
 
+#include "engine/console/Console.h"
 #include "engine/console/ConsoleCommands.h"
 #include "engine/core/Engine.h"
 #include "sdk/console/ingame/ConsoleDisplayer.h"
@@ -8,6 +9,8 @@
 namespace sdk {
 
 void HideConsoleConsoleCommand::Execute() {
+  // The toggle key and the two-finger hold too, until a displayer's next check shows it again.
+  engine::Console::Instance().SetEntryPointActive(false);
   if (engine::Engine::HasCurrent()) {
     for (ConsoleDisplayer* displayer : engine::Engine::Current().scene().FindObjectsOfType<ConsoleDisplayer>(true)) {
       displayer->SetEnabled(false);

@@ -7,7 +7,6 @@
 
 #include "engine/console/RichText.h"
 #include "engine/core/Debug.h"
-#include "engine/core/LoadError.h"
 
 namespace sdk {
 namespace {
@@ -56,11 +55,14 @@ void WriteField(const engine::Ref<engine::Component>& component, const std::stri
   const engine::TypeInfo* type = engine::TypeRegistry::Instance().Find(typeid(*target));
   const engine::FieldInfo* field = type ? type->FindField(name) : nullptr;
   if (!field) return;
+  // A value the component refuses (out of range, a mass of 0) leaves the field as it was.
+  std::string before = field->text(*target);
   try {
     engine::LoadContext context;
     field->set(*target, value, context);
-  } catch (const engine::LoadError&) {
-    // Out of the field's range: left as it was, like a text that does not parse.
+  } catch (const std::exception& e) {
+    engine::Debug::LogWarning("Inspector: " + type->shortName() + " " + name + " refused " + value.dump() + " (" +
+                              e.what() + "); it stays " + before);
   }
 }
 

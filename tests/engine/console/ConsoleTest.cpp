@@ -224,4 +224,28 @@ TEST_F(ConsoleTest, TheSearchViewListsMatchingObjectsAndRefreshesForOneThatIsGon
   EXPECT_EQ(detail->object(), view.entries()[0].object.Get());
 }
 
+// Each key rebuilds the list below the search field; the field keeps its focus
+// and every letter.
+TEST_F(ConsoleTest, TheSearchFieldKeepsEveryLetterTyped) {
+  scene().CreateGameObject("Coin");
+  scene().CreateGameObject("Ball");
+  console().SetEntryPointActive(true);
+  auto view = std::make_shared<engine::SceneObjectSearchView>();
+  view->SetSearch("");
+  console().PushView(view);
+  Draw();
+  std::optional<ImVec4> field = view->DrawnRect(*view->root().Find("Search"));
+  ASSERT_TRUE(field);
+  Click(ImVec2(field->x + 10, (field->y + field->w) / 2));
+  for (char c : std::string("Coin")) {
+    ImGui::GetIO().AddInputCharacter(static_cast<unsigned>(c));
+    Draw();
+    Draw();  // the rebuild runs after the frame that took the key
+  }
+  EXPECT_EQ(view->root().Find("Search")->text, "Coin");
+  ASSERT_EQ(view->entries().size(), 1u);
+  EXPECT_EQ(view->entries()[0].label, "Coin");
+  console().PopView();
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -26,6 +27,7 @@ class PreferenceStoreTest : public ::testing::Test {
     engine::Debug::SetStderrEnabled(false);
     _listener = engine::Debug::AddListener([this](const std::string& message, const std::string&, engine::LogLevel level) {
       if (level == engine::LogLevel::Error) errors.push_back(message);
+      if (level == engine::LogLevel::Warning) warnings.push_back(message);
     });
     PreferenceStore::Open(dir.path());
   }
@@ -47,6 +49,7 @@ class PreferenceStoreTest : public ::testing::Test {
 
   testing_support::TempDir dir;
   std::vector<std::string> errors;
+  std::vector<std::string> warnings;
 
  private:
   int _listener;
@@ -132,6 +135,121 @@ TEST_F(PreferenceStoreTest, AFailedFlushKeepsItsChangesForTheNextOne) {
   EXPECT_TRUE(fs::exists(file()));
 }
 
+// Close() is the last flush: it waits out a lock held a while longer than
+// SQLite's busy wait, and says plainly when the changes are lost.
+TEST_F(PreferenceStoreTest, CloseRetriesAFlushAnotherConnectionBlocksAndSaysWhenItGivesUp) {
+  for (bool released : {true, false}) {
+    SCOPED_TRACE(released ? "lock released after 2 s" : "lock held throughout");
+    errors.clear();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread holder([&] {
+      if (released) {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+      }
+    });
+    PreferenceStore::SetInt("a", released ? 42 : 43);
+    Reopen();  // Open() closes the store through the same path
+    holder.join();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    if (released) {
+      EXPECT_TRUE(errors.empty()) << errors[0];
+      EXPECT_EQ(PreferenceStore::GetInt("a"), 42);
+      EXPECT_EQ(ReadOnDisk("a"), "42");
+    } else {
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_NE(errors[0].find("flush failed (database is locked); the changes are lost"), std::string::npos)
+          << errors[0];
+      EXPECT_EQ(PreferenceStore::GetInt("a"), 42);
+    }
+  }
+}
+
+// Why changes are not saved, for the game to tell the player; clear again once a flush succeeds.
+TEST_F(PreferenceStoreTest, SaveProblemNamesWhyChangesAreNotSaved) {
+  EXPECT_EQ(PreferenceStore::SaveProblem(), "");
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  PreferenceStore::SetInt("a", 1);
+  PreferenceStore::Flush();
+  EXPECT_EQ(PreferenceStore::SaveProblem(), "database is locked");
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  PreferenceStore::Flush();
+  EXPECT_EQ(PreferenceStore::SaveProblem(), "");
+
+  WriteFile(dir.path() / "blocker", "");
+  fs::create_directory(dir.path() / "folder");
+  fs::create_directory(dir.path() / "folder" / "preferences.db");
+  for (const fs::path& folder : {dir.path() / "blocker", dir.path() / "folder"}) {
+    SCOPED_TRACE(folder.string());
+    PreferenceStore::Open(folder);
+    EXPECT_NE(PreferenceStore::SaveProblem(), "");
+  }
+  PreferenceStore::Close();
+}
+
+// The store's table read and written whatever else another writer put in the file.
+TEST_F(PreferenceStoreTest, ATableWithHarmlessExtrasIsKeptAndTheExtrasLeftAlone) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"an extra table", "CREATE TABLE other(x); INSERT INTO other VALUES(1)"},
+      {"an extra column", "ALTER TABLE preference ADD COLUMN note TEXT"},
+      {"a view beside it", "CREATE VIEW everything AS SELECT * FROM preference"},
+  };
+  for (const auto& [name, sql] : cases) {
+    SCOPED_TRACE(name);
+    PreferenceStore::Close();
+    for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove(entry.path());
+    PreferenceStore::Open(dir.path());
+    PreferenceStore::SetInt("coins", 5);
+    PreferenceStore::Close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    errors.clear();
+    warnings.clear();
+
+    PreferenceStore::Open(dir.path());
+    EXPECT_TRUE(errors.empty()) << errors[0];
+    ASSERT_EQ(warnings.size(), std::string(name) == "an extra column" ? 0u : 1u);
+    if (!warnings.empty()) {
+      EXPECT_NE(warnings[0].find("left alone"), std::string::npos) << warnings[0];
+    }
+    EXPECT_EQ(PreferenceStore::GetInt("coins"), 5);
+    PreferenceStore::SetInt("coins", 6);
+    Reopen();
+    EXPECT_EQ(PreferenceStore::GetInt("coins"), 6);
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      EXPECT_EQ(entry.path().filename().string().find("unreadable"), std::string::npos) << entry.path();
+    }
+  }
+}
+
+// A blob is kept as it is: typed as bytes, shown in hexadecimal, still there after other writes.
+TEST_F(PreferenceStoreTest, ABlobIsKeptAndReadsAsBytes) {
+  PreferenceStore::Close();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "INSERT INTO preference VALUES('coins', x'00ff10')", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  PreferenceStore::Open(dir.path());
+  EXPECT_EQ(PreferenceStore::GetType("coins"), PreferenceStore::Type::Bytes);
+  EXPECT_EQ(PreferenceStore::GetText("coins"), "00ff10");
+  EXPECT_EQ(PreferenceStore::GetInt("coins", 7), 7);
+  PreferenceStore::SetInt("other", 1);
+  PreferenceStore::SetString("coins.copy", "x");
+  Reopen();
+  EXPECT_EQ(PreferenceStore::GetText("coins"), "00ff10");
+  EXPECT_EQ(PreferenceStore::GetType("other"), PreferenceStore::Type::Int);
+  EXPECT_EQ(PreferenceStore::GetType("missing"), std::nullopt);
+  EXPECT_TRUE(errors.empty());
+}
+
 // A file that is not a readable store is moved aside, whole, and a fresh
 // store starts in its place.
 TEST_F(PreferenceStoreTest, AnUnreadableFileIsMovedAsideAndAFreshStoreStarts) {
@@ -206,7 +324,6 @@ TEST_F(PreferenceStoreTest, AFileOfAnyOtherSchemaIsMovedAside) {
   const std::vector<Case> cases = {
       {"prefs-view-infinite.db", ""},
       {"prefs-unwritable.db", ""},
-      {"an extra table", "CREATE TABLE other(x)"},
       {"a trigger", "CREATE TRIGGER t AFTER INSERT ON preference BEGIN SELECT 1; END"},
       {"an older version", "PRAGMA user_version=0"},
   };

@@ -106,6 +106,13 @@ TEST_F(SdkConsoleTest, HideConsoleDisablesTheDisplayersAndHidesTheWidgetsAFrameL
   EXPECT_EQ(scene().FindObjectOfType<engine::ConsoleLogButton>(), nullptr);
   EXPECT_EQ(scene().FindObjectOfType<engine::FrameRateCounter>(), nullptr);
   EXPECT_NE(scene().FindObjectOfType<engine::FrameRateCounter>(true), nullptr) << "deactivated, not destroyed";
+
+  // The toggle key opens nothing until the next check allows the console again.
+  console().OnToggleKey();
+  EXPECT_FALSE(console().isOpen());
+  scene().FindObjectOfType<ConsoleDisplayer>(true)->OnUserLoggedIn("");
+  console().OnToggleKey();
+  EXPECT_TRUE(console().isOpen());
 }
 
 TEST_F(SdkConsoleTest, InspectGameObjectOpensTheSearchViewAndKeepsTheConsoleOpen) {

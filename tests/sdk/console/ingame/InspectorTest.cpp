@@ -9,6 +9,9 @@
 #include "engine/console/RichText.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/Vector3.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/Rigidbody.h"
 #include "sdk/console/ingame/VantorObjectDetailViewBuilder.h"
 #include "sdk/console/ingame/VantorSearchObjectViewBuilder.h"
 #include "support/EngineTest.h"
@@ -151,6 +154,31 @@ INSTANTIATE_TEST_SUITE_P(Fields, InspectorEditTest,
                                          EditCase{"laps", "7", "7"}, EditCase{"laps", "-1", "2"},
                                          EditCase{"weight", "1e2", "100"}, EditCase{"driver", "Bo b", "Bo b"},
                                          EditCase{"karts", "12", "12"}, EditCase{"karts", "99999999999", "0"}));
+
+// A value the component itself refuses ends nothing: it is logged and the
+// field keeps its old value.
+TEST_F(InspectorTest, AValueTheComponentRefusesIsLoggedAndTheFieldKeepsItsValue) {
+  engine::RegisterPhysicsTypes();
+  engine::GameObject& unit = scene().CreateGameObject("Unit");
+  auto& capsule = unit.AddComponent<engine::CapsuleCollider>();
+  auto& body = unit.AddComponent<engine::Rigidbody>();
+  body.SetMass(2.0f);
+  view.SetObject(&unit);
+  struct Refused {
+    const char* field;
+    const char* typed;
+  };
+  for (const Refused& refused : {Refused{"direction", "3"}, Refused{"direction", "-1"}, Refused{"mass", "0"}}) {
+    SCOPED_TRACE(std::string(refused.field) + " <- " + refused.typed);
+    EXPECT_NO_THROW(Node(refused.field).onEdit(refused.typed));
+  }
+  EXPECT_EQ(capsule.direction(), 1);
+  EXPECT_EQ(body.mass(), 2.0f);
+  EXPECT_EQ(CountLog(engine::LogLevel::Warning, "CapsuleCollider direction refused"), 2);
+  EXPECT_EQ(CountLog(engine::LogLevel::Warning, "Rigidbody mass refused 0"), 1);
+  Node("direction").onEdit("0");
+  EXPECT_EQ(capsule.direction(), 0);
+}
 
 TEST_F(InspectorTest, FieldsShowAsInputsCheckboxesOrText) {
   EXPECT_EQ(Node("_speed").text, "1.5");
