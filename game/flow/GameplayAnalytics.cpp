@@ -36,10 +36,12 @@ void GameplayAnalytics::LoadSettings() {
   _sendGameplayEvents = send;
 }
 
-bool GameplayAnalytics::Enabled() {
+bool GameplayAnalytics::SendGameplayEvents() {
   LoadSettings();
-  return *_sendGameplayEvents && sdk::AnalyticsCenter::Service() != nullptr;
+  return *_sendGameplayEvents;
 }
+
+bool GameplayAnalytics::Enabled() { return SendGameplayEvents() && sdk::AnalyticsCenter::Service() != nullptr; }
 
 int32_t GameplayAnalytics::Level(int32_t league, int32_t match) {
   if (match >= EnemySpawner::kMatchesPerLeague) {

@@ -21,6 +21,8 @@ class GameplayAnalytics {
   // Reads the setting once; a missing file or member means on. A member that
   // is not true or false is a LoadError.
   static void LoadSettings();
+  static bool SendGameplayEvents();
+  // The setting is on and an analytics hub runs.
   static bool Enabled();
 
   // The match's place in the campaign from the saved indices (from 0): a
