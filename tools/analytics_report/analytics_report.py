@@ -269,13 +269,16 @@ def draw_campaign(table_path, path):
     rows = table["rows"]
     fig, ax = plt.subplots(figsize=(12, 5.5))
     x = list(range(len(rows)))
-    rate = [100 * r["rate"] for r in rows]
-    ax.fill_between(x, [100 * r["low"] for r in rows], [100 * r["high"] for r in rows], color="#4c72b0",
-                    alpha=0.25, label="95 % interval (Wilson)")
-    ax.plot(x, rate, marker="o", color="#4c72b0", label="win rate")
+
+    def percent(key):  # a match nobody reached is a gap, not a 0 %
+        return [100 * r[key] if r["attempts"] else float("nan") for r in rows]
+
+    ax.fill_between(x, percent("low"), percent("high"), color="#4c72b0", alpha=0.25, label="95 % interval (Wilson)")
+    ax.plot(x, percent("rate"), marker="o", color="#4c72b0", label="win rate")
     for i, r in zip(x, rows):
-        ax.annotate(str(r["attempts"]), (i, 100 * r["rate"]), textcoords="offset points", xytext=(0, 7),
-                    ha="center", fontsize=7, color="#555555")
+        if r["attempts"]:
+            ax.annotate(str(r["attempts"]), (i, 100 * r["rate"]), textcoords="offset points", xytext=(0, 7),
+                        ha="center", fontsize=7, color="#555555")
     ax.set_ylim(0, 105)
     ax.set_xticks(x)
     ax.set_xticklabels(labels(rows), rotation=45, ha="right")
