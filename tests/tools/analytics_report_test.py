@@ -56,17 +56,19 @@ class SummaryTest(unittest.TestCase):
     def test_counts(self):
         for name, messages, (users, sessions), expected in CASES:
             with self.subTest(name):
-                summary = report.summarise(messages)
+                summary = report.summarise(("user_event", m) for m in messages)
                 self.assertEqual((summary["users"], summary["sessions"]), (users, sessions))
                 self.assertEqual(counts(summary), expected)
 
     def test_share_reached_is_of_the_players_who_started_a_match(self):
-        summary = report.summarise(CASES[2][1])
+        summary = report.summarise(("user_event", m) for m in CASES[2][1])
         self.assertEqual([r["share reached"] for r in summary["rows"]], [1.0, 0.5])
 
     def test_length_and_coins_come_from_the_finished_matches(self):
-        summary = report.summarise([start(1), end(1, True, seconds=10, coins=10), start(1),
-                                    end(1, False, seconds=30, coins=14), start(1)])
+        messages = [start(1), end(1, True, seconds=10, coins=10), start(1), end(1, False, seconds=30, coins=14),
+                    start(1), ("user_property", {"user_id": "u9"})]
+        summary = report.summarise(m if isinstance(m, tuple) else ("user_event", m) for m in messages)
+        self.assertEqual((summary["messages"], summary["events"], summary["users"]), (6, 5, 1))
         row = summary["rows"][0]
         self.assertEqual((row["mean seconds"], row["median seconds"], row["mean coins"]), (20.0, 20.0, 12.0))
 
@@ -102,7 +104,8 @@ class CommandTest(unittest.TestCase):
             with self.subTest(name):
                 done, out = self.run_tool(messages)
                 self.assertEqual(done.returncode, 0, done.stderr)
-                self.assertIn("%d sessions, %d users" % (sessions, users), done.stdout)
+                self.assertIn("read %d messages (%d events): %d sessions, %d users"
+                              % (len(messages) + 1, len(messages), sessions, users), done.stdout)
                 for picture in ("funnel.png", "matches.png"):
                     with open(os.path.join(out, picture), "rb") as f:
                         self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")

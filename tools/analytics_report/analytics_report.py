@@ -57,8 +57,7 @@ class Progress:
 
 
 def read_jsonl(path):
-    """The attributes of each user event of a pubsub_sink --out file."""
-    events = []
+    """(topic, attributes) of each message of a pubsub_sink --out file, read as it goes."""
     progress = Progress("reading " + os.path.basename(path) + " (bytes)", os.path.getsize(path))
     with open(path, "rb") as f:
         for number, line in enumerate(f, 1):
@@ -70,12 +69,10 @@ def read_jsonl(path):
                 raise SystemExit("analytics_report: %s:%d is not JSON: %s" % (path, number, e))
             if not isinstance(message, dict) or not isinstance(message.get("attributes"), dict):
                 raise SystemExit("analytics_report: %s:%d has no attributes object" % (path, number))
-            if message.get("topic", "user_event") == "user_event":
-                events.append(message["attributes"])
+            yield message.get("topic", "user_event"), message["attributes"]
             if number % 2000 == 0:
                 progress.update(f.tell())
     progress.finish()
-    return events
 
 
 def pull_emulator(host, subscription, batch=1000):
@@ -96,7 +93,8 @@ def pull_emulator(host, subscription, batch=1000):
         received = post("pull", {"maxMessages": batch, "returnImmediately": True}).get("receivedMessages", [])
         if not received:
             return events
-        events.extend(m.get("message", {}).get("attributes", {}) for m in received)
+        # A subscription is of one topic: the events' one.
+        events.extend(("user_event", m.get("message", {}).get("attributes", {})) for m in received)
         post("acknowledge", {"ackIds": [m["ackId"] for m in received]})
         if sys.stderr.isatty():
             sys.stderr.write("\rpulled %d messages\033[K" % len(events))
@@ -116,16 +114,22 @@ def as_float(text):
         return None
 
 
-def summarise(events):
-    """Per level: who reached it, how its matches went, how long they took and what they paid."""
+def summarise(messages):
+    """Per level, from the user events among (topic, attributes) messages: who reached it, how its matches
+    went, how long they took and what they paid."""
     users, sessions = set(), set()
     levels = {}
+    count = events = 0
 
     def level_row(level):
         return levels.setdefault(level, {"players": set(), "started": 0, "won": 0, "lost": 0,
                                          "seconds": [], "coins": []})
 
-    for event in events:
+    for topic, event in messages:
+        count += 1
+        if topic != "user_event":
+            continue
+        events += 1
         user = event.get("user_id", "")
         users.add(user)
         sessions.add((user, event.get("session_id", "")))
@@ -171,7 +175,7 @@ def summarise(events):
             "median seconds": statistics.median(row["seconds"]) if row["seconds"] else None,
             "mean coins": statistics.fmean(row["coins"]) if row["coins"] else None,
         })
-    return {"messages": len(events), "users": len(users), "sessions": len(sessions), "players": len(players),
+    return {"messages": count, "events": events, "users": len(users), "sessions": len(sessions), "players": len(players),
             "rows": rows}
 
 
@@ -320,8 +324,8 @@ def main(argv):
     write_csv(summary, os.path.join(args.out, "report.csv"))
     draw_funnel(summary, os.path.join(args.out, "funnel.png"))
     draw_matches(summary, os.path.join(args.out, "matches.png"))
-    print("read %d messages: %d sessions, %d users; %d players started a match; wrote %s"
-          % (summary["messages"], summary["sessions"], summary["users"], summary["players"],
+    print("read %d messages (%d events): %d sessions, %d users; %d players started a match; wrote %s"
+          % (summary["messages"], summary["events"], summary["sessions"], summary["users"], summary["players"],
              ", ".join(os.path.join(args.out, n) for n in ("funnel.png", "matches.png", "report.csv"))))
     return 0
 
