@@ -192,6 +192,13 @@ void AnalyticsCenter::NormalizeEvent(std::string& key, AnalyticsParameters& para
     }
     std::fill_n(parametersKeys.begin(), count, std::string());
   }
+  // The keys added below and the event id must fit too: a provider refuses more.
+  const size_t added = 2 + !lastOpenedMenuName.empty() + !lastModeNameStarted.empty() + (lastLevelStarted >= 0);
+  if (parameters.size() + added > MAX_PARAMETERS) {
+    throw std::invalid_argument("the event '" + key + "' has " + std::to_string(parameters.size()) +
+                                " parameters, more than the " + std::to_string(MAX_PARAMETERS - added) +
+                                " allowed with the " + std::to_string(added) + " the hub adds");
+  }
   if (auto harmonized = HarmonizeString(key)) key = std::move(*harmonized);
 
   const std::string counterKey = "event_occurence_" + key;

@@ -54,8 +54,9 @@ class AnalyticsCenter : public engine::Object, public IService {
   bool IsInit() const { return _isInit; }
   const ProviderMap& GetProviders() const { return _providers; }
 
-  // More than MAX_PARAMETERS parameters are std::invalid_argument, and
-  // nothing is sent or counted.
+  // More parameters than fit in MAX_PARAMETERS with the keys the hub adds
+  // (occurrence, id, and the menu, mode and level when set) are
+  // std::invalid_argument, and nothing is sent or counted.
   void SendGamePlayEvent(const std::string& key, float value = 1, AnalyticsParameters parameters = {});
   void SendUAEvent(const std::string& key, float value = 1, AnalyticsParameters parameters = {});
   void SendEvent(std::string key, Providers providers, float value, AnalyticsParameters parameters);
