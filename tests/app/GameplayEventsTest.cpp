@@ -121,7 +121,8 @@ TEST_F(GameplayEventsTest, EachMatchSendsOneStartAndOneEndAtItsLevelWithItsResul
 TEST(GameplayEventsEmulatorTest, EachMatchSendsOneStartAndOneEndAndTheReportPullsThem) {
   if (std::string why = testing_support::PubSubEmulator::MissingReason(); !why.empty()) GTEST_SKIP() << why;
   testing_support::PubSubEmulator& emulator = testing_support::PubSubEmulator::Shared();
-  const std::string suffix = std::to_string(getpid());
+  static int round = 0;  // the emulator outlives a repeat: a new subscription each time
+  const std::string suffix = std::to_string(getpid()) + "-" + std::to_string(++round);
   for (const char* topic : {"user_event", "user_property"}) emulator.CreateTopic(topic);
   emulator.CreateSubscription("user_event", "gameplay-test-" + suffix);
   emulator.CreateSubscription("user_event", "gameplay-report-" + suffix);
