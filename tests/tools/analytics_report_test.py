@@ -104,6 +104,7 @@ class CommandTest(unittest.TestCase):
             with self.subTest(name):
                 done, out = self.run_tool(messages)
                 self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertEqual(done.stderr, "", "no progress when standard error is no terminal")
                 self.assertIn("read %d messages (%d events): %d sessions, %d users"
                               % (len(messages) + 1, len(messages), sessions, users), done.stdout)
                 for picture in ("funnel.png", "matches.png"):
