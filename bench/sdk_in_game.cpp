@@ -1,13 +1,15 @@
 // The SDK's cost in the running game. A seeded 5 v 5 match stepped at a fixed
 // 60 Hz step as fast as it goes, first without the SDK (no start hooks, no
 // services), then with its start hooks and the shipped services running —
-// in that order, since start hooks stay registered for the process. And the
-// headless start, from nothing loaded to the first frame.
+// in that order, since start hooks stay registered for the process —, with
+// the game's gameplay events and then with them turned off. And the headless
+// start, from nothing loaded to the first frame.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -18,13 +20,16 @@
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/Resources.h"
 #include "engine/core/StaticState.h"
+#include "game/flow/GameplayAnalytics.h"
 #include "tools/matchlab/MatchLab.h"
 
 namespace {
 
-void RunMatches(benchmark::State& state, bool withSdk) {
+void RunMatches(benchmark::State& state, bool withSdk, const std::filesystem::path& resources = FOOTBALL_SOURCE_DIR
+                                                                                        "/resources") {
   engine::Debug::SetStderrEnabled(false);
-  engine::Resources::SetRoot(FOOTBALL_SOURCE_DIR "/resources");
+  engine::Resources::SetRoot(resources);
+  game::GameplayAnalytics::ResetForTests();  // the setting of this folder
   if (withSdk) SdkRuntime::RegisterStartHooks();
   uint32_t seed = 1;
   auto start = [&] {
@@ -50,8 +55,19 @@ void RunMatches(benchmark::State& state, bool withSdk) {
 
 void BM_Match5v5WithoutSdk(benchmark::State& state) { RunMatches(state, false); }
 void BM_Match5v5WithSdk(benchmark::State& state) { RunMatches(state, true); }
+// The same with `sendGameplayEvents` false in a copy of the resources.
+void BM_Match5v5WithSdkGameplayEventsOff(benchmark::State& state) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "football-bench-resources";
+  std::filesystem::remove_all(folder);
+  std::filesystem::copy(FOOTBALL_SOURCE_DIR "/resources", folder, std::filesystem::copy_options::recursive);
+  std::ofstream(folder / game::GameplayAnalytics::SettingsPath) << R"({"sendGameplayEvents": false})";
+  RunMatches(state, true, folder);
+  engine::Resources::SetRoot(FOOTBALL_SOURCE_DIR "/resources");
+  std::filesystem::remove_all(folder);
+}
 BENCHMARK(BM_Match5v5WithoutSdk)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 BENCHMARK(BM_Match5v5WithSdk)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+BENCHMARK(BM_Match5v5WithSdkGameplayEventsOff)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
 // A fresh folder and nothing cached each time, as at a process start.
 void BM_HeadlessStartToFirstFrame(benchmark::State& state) {

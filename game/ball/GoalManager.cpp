@@ -7,6 +7,7 @@
 #include "game/ball/Goal.h"
 #include "game/flow/CoinManager.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameplayAnalytics.h"
 #include "game/ui/UiManager.h"
 #include "game/units/PlayerBehaviour.h"
 #include "game/units/PlayerManager.h"
@@ -53,6 +54,7 @@ bool GoalManager::EvaluateVictory() {
   int amount = engine::Random::Range(10, 15);
   root->CoinManager()->AddCoins(amount);
   root->UiManager()->UpdateGainedCoins(amount);
+  GameplayAnalytics::MatchEnded(_result.x > _result.y, static_cast<int32_t>(_result.x), amount);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "game/ball/GoalManager.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/flow/CoinManager.h"
+#include "game/flow/GameplayAnalytics.h"
 #include "game/ui/TutorialManager.h"
 #include "game/ui/UiManager.h"
 #include "game/units/MergeManager.h"
@@ -20,6 +21,7 @@ using sdk::DataCache;
 
 void GameManager::OnCreate() {
   engine::Application::SetTargetFrameRate(60);
+  GameplayAnalytics::LoadSettings();
   if (!_instance) _instance = this;
 }
 
@@ -49,6 +51,8 @@ void GameManager::OnUpdate() {
 void GameManager::StartGame() {
   _playerManager->StartGame();
   _goalManager->StartGame();
+  GameplayAnalytics::MatchStarted(_enemySpaener->_currentLeague, _enemySpaener->_currentMatch, *_playerManager,
+                                  _coinManager->CurrentCoins());
 }
 
 void GameManager::StopGame() {

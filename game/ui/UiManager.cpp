@@ -9,6 +9,7 @@
 #include "game/enemies/EnemySpawner.h"
 #include "game/flow/CoinManager.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameplayAnalytics.h"
 #include "game/ui/TutorialManager.h"
 #include "game/units/MergeManager.h"
 
@@ -69,22 +70,24 @@ void UiManager::SetOnClickListeners() {
   listen(_retryButton, [this] { RestartGame(); });
   listen(_restartButton, [this] { RestartGame(); });
   listen(_nextLeagueButton, [this] { NextLeague(); });
-  listen(_spawnPlayerButton, [this] { Buy(&MergeManager::SpawnPlayer, kNormalPrice); });
-  listen(_buyHeavyPlayerButton, [this] { Buy(&MergeManager::SpawnHeavyPlayer, kHeavyPrice); });
-  listen(_buyLightPlayerButton, [this] { Buy(&MergeManager::SpawnLightPlayer, kLightPrice); });
+  listen(_spawnPlayerButton, [this] { Buy(&MergeManager::SpawnPlayer, kNormalPrice, "normal"); });
+  listen(_buyHeavyPlayerButton, [this] { Buy(&MergeManager::SpawnHeavyPlayer, kHeavyPrice, "heavy"); });
+  listen(_buyLightPlayerButton, [this] { Buy(&MergeManager::SpawnLightPlayer, kLightPrice, "light"); });
 }
 
-void UiManager::Buy(void (MergeManager::*spawn)(bool), int32_t price) {
+void UiManager::Buy(void (MergeManager::*spawn)(bool), int32_t price, const char* kind) {
   ((*_mergeManager).*spawn)(true);
-  _coinManager->RemoveCoins(price);
+  int32_t balance = _coinManager->RemoveCoins(price);
   UpdateCoinsUi();
+  GameplayAnalytics::UnitBought(kind, price, balance);
 }
 
 void UiManager::StartGame() {
   GameManager* root = GameManager::Instance();
   root->GameStarted = true;
-  root->StartGame();
+  // The match's start event goes out with the in-game menu open.
   ShowInGameScreen();
+  root->StartGame();
   root->TutorialManager()->ShowTutorialSlide(0);
 }
 
@@ -124,6 +127,7 @@ void UiManager::ShowHomeScreen() {
   Show(_loseScreen, false);
   Show(_inGameScreen, false);
   CheckForTutorial();
+  GameplayAnalytics::OpenMenu("home");
   for (auto& animator : _homeAnimators) {
     if (animator) animator->SetTrigger(ShowTriggerHash);
   }
@@ -139,6 +143,7 @@ void UiManager::ShowInGameScreen() {
   Show(_winScreen, false);
   Show(_loseScreen, false);
   Show(_inGameScreen, true);
+  GameplayAnalytics::OpenMenu("in game");
 }
 
 void UiManager::ShowEndGameScreen(bool victory) {
@@ -146,8 +151,13 @@ void UiManager::ShowEndGameScreen(bool victory) {
   // its restart button must not skip the league's end.
   Show(_homeScreen, false);
   Show(_inGameScreen, false);
-  if (victory && CheckForNextLeague()) return;
+  if (victory && CheckForNextLeague()) {
+    GameplayAnalytics::OpenMenu("new league");
+    GameplayAnalytics::LeagueCompleted(GameManager::Instance()->EnemySpawner()->_currentLeague + 1);
+    return;
+  }
   Show(victory ? _winScreen : _loseScreen, true);
+  GameplayAnalytics::OpenMenu("result");
 }
 
 bool UiManager::CheckForNextLeague() {

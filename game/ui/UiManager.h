@@ -49,7 +49,7 @@ class UiManager : public engine::Component {
   void ShowNewLeague(bool value);
   void UpdateBuyButtons();
   void UpdateMatch();
-  void Buy(void (MergeManager::*spawn)(bool), int32_t price);
+  void Buy(void (MergeManager::*spawn)(bool), int32_t price, const char* kind);
 
   int32_t normalCost = 10;
   int32_t heavyCost = 20;

@@ -518,6 +518,8 @@ def main():
           {"layers": {"Default": 0, "Grabbable": 8, "Held": 9, "Enemy": 10, "Ball": 11, "MergeArea": 12, "Goal": 13}})
     write("Scenes/Pitch.json", scene())
     write("Templates/IsVantorer/IsVantorerAndroidWarning.json", staff_banner())
+    # false keeps the game's own gameplay events (menus, matches, buys) on the device.
+    write("Game/GameSettings.json", {"sendGameplayEvents": True})
     write("ShellData/ShellStaticData.json",
           {"data": {TRANSLATIONS_PATH: json.dumps(translation_file(), ensure_ascii=False, separators=(",", ":"))}})
     return 0
