@@ -73,15 +73,14 @@ std::string SecretMask::MaskText(const std::string& text) {
   try {
     parsed = platform::JsonNode::Parse(text);
   } catch (const platform::JsonParseError&) {
-    return MaskRaw(text);
   }
-  return HasSecret(parsed) ? Mask(parsed).ToString() : text;
+  return MaskText(text, parsed);
 }
 
 std::string SecretMask::MaskText(const std::string& text, const platform::JsonNode& parsed) {
   if (!ContainsWord(text)) return text;
-  if (parsed.IsNull()) return MaskRaw(text);
-  return HasSecret(parsed) ? Mask(parsed).ToString() : text;
+  // Also over parsed text: a parse may have stopped short of a secret.
+  return MaskRaw(HasSecret(parsed) ? Mask(parsed).ToString() : text);
 }
 
 std::string SecretMask::MaskRaw(const std::string& text) {
