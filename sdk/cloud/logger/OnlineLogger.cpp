@@ -193,7 +193,8 @@ JsonNode OnlineLogger::SessionLogs(int64_t id, const JsonNode& record) {
   for (int part = 1;; ++part) {
     std::string key = PartKey(id, part);
     if (!DataCache::HasDataKey(key)) break;
-    for (const JsonNode& entry : DataCache::GetJSONArray(key).elements()) logs.Add(entry);
+    JsonNode entries = DataCache::GetJSONArray(key);
+    for (const JsonNode& entry : entries.elements()) logs.Add(entry);
   }
   return logs;
 }
