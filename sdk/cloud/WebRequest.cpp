@@ -94,6 +94,30 @@ Promise<JsonNode> WebRequest::PostRequest(const std::string& url, const JsonNode
   return result;
 }
 
+void WebRequest::PostEnvelope(const std::string& url, const JsonNode& parameters, int requestTimeout,
+                              std::shared_ptr<const FormFile> file, std::function<void(APIResponse&)> onAnswer,
+                              std::function<void(std::exception_ptr)> onFailure) {
+  engine::NetRequest request = engine::NetRequest::Post(url, BuildForm(parameters, file.get()));
+  request.SetTimeout(requestTimeout > 0 ? requestTimeout : 0);
+  auto decode = [](const std::string& body) {
+    Digest digested;
+    try {
+      digested.envelope = APIResponse::FromJSON(ParseOrNull(body));
+    } catch (...) {
+      digested.failure = std::current_exception();
+    }
+    return digested;
+  };
+  MainThreadExecutor::ExecuteRoutine(Exchange(std::move(request), decode, true,
+                                              [onAnswer, onFailure](engine::NetRequest& done, Digest& digest) {
+                                                if (auto rejection = RejectionOf(done)) {
+                                                  return onFailure(std::make_exception_ptr(std::runtime_error(*rejection)));
+                                                }
+                                                if (digest.failure) return onFailure(digest.failure);
+                                                onAnswer(*digest.envelope);
+                                              }));
+}
+
 Promise<JsonNode> WebRequest::GetRequest(const std::string& url) {
   Promise<JsonNode> result;
   MainThreadExecutor::ExecuteRoutine(

@@ -10,6 +10,7 @@
 #include "engine/net/WebForm.h"
 #include "platform/json/JsonNode.h"
 #include "platform/promise/Promise.h"
+#include "sdk/cloud/APIResponse.h"
 #include "sdk/cloud/FormFile.h"
 
 namespace sdk {
@@ -37,6 +38,13 @@ class WebRequest {
   // `parameters` that is neither null nor an object is std::invalid_argument.
   static platform::Promise<JsonNode> PostRequest(const std::string& url, const JsonNode& parameters,
                                                  int requestTimeout, std::shared_ptr<const FormFile> file = nullptr);
+  // PostRequest for the backend's answer envelope: the body decoded into an
+  // APIResponse (with the parse, off the main thread for a large body) and
+  // handed to onAnswer to keep; a body that is not a JSON object is
+  // std::invalid_argument. Failures go to onFailure. Both on the main thread.
+  static void PostEnvelope(const std::string& url, const JsonNode& parameters, int requestTimeout,
+                           std::shared_ptr<const FormFile> file, std::function<void(APIResponse&)> onAnswer,
+                           std::function<void(std::exception_ptr)> onFailure);
   // GET; only a network error rejects (and is logged): an answer of any
   // status resolves with its parsed body. Main thread only.
   static platform::Promise<JsonNode> GetRequest(const std::string& url);
@@ -61,6 +69,8 @@ class WebRequest {
   struct Digest {
     JsonNode node;
     std::string logText;
+    std::optional<APIResponse> envelope;  // PostEnvelope: the node decoded
+    std::exception_ptr failure;           // PostEnvelope: why it could not be
   };
   using Digester = std::function<Digest(const std::string& body)>;
   static Digest ParseBody(const std::string& body);
