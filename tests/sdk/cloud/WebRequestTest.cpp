@@ -9,6 +9,7 @@
 #include "CloudTest.h"
 #include "support/ClosedPort.h"
 #include "support/HostileServer.h"
+#include "sdk/cloud/RequestHandler.h"
 #include "engine/core/Texture2D.h"
 
 using platform::JsonNode;
@@ -235,6 +236,31 @@ TEST_F(WebRequestTest, HostileAnswersEndWithEachCallersExactError) {
     EXPECT_EQ(outcome(WebRequest::GetRequest(server.url() + "/")), c.get);
     EXPECT_EQ(outcome(WebRequest::DownloadTextFile(server.url() + "/")), c.download);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Past 64 KiB the parse runs on a thread of its own: the answer still settles on the main thread, whole.
+TEST_F(WebRequestTest, ALargeAnswerIsParsedAsideAndSettlesOnTheMainThread) {
+  JsonNode items = JsonNode::Array();
+  for (int i = 0; i < 20000; ++i) items.Add(JsonNode::Parse(R"({"id":"item)" + std::to_string(i) + R"(","v":1})"));
+  JsonNode data = JsonNode::Object();
+  data.Set("items", items);
+  backend.SetRoute("*", BackendAnswer{.data = data});
+  std::thread::id main = std::this_thread::get_id();
+  std::vector<std::thread::id> settledOn;
+  auto plain = WebRequest::PostRequest(Url("/large"), JsonNode(), 5000);
+  auto envelope = sdk::RequestHandler::Post("/public/large", JsonNode(), false);
+  plain.Finally([&] { settledOn.push_back(std::this_thread::get_id()); });
+  envelope.Finally([&] { settledOn.push_back(std::this_thread::get_id()); });
+  ASSERT_TRUE(StepUntilSettled(plain) && StepUntilSettled(envelope));
+  ASSERT_TRUE(ValueOf(plain)) << FailureOf(plain).value_or("");
+  ASSERT_TRUE(ValueOf(envelope)) << FailureOf(envelope).value_or("");
+  EXPECT_EQ((*ValueOf(plain))["data"]["items"], items);
+  EXPECT_EQ((*ValueOf(envelope)).Data.value_or(JsonNode())["items"], items);
+  EXPECT_EQ(settledOn, (std::vector<std::thread::id>{main, main}));
 }
 
 }  // namespace
