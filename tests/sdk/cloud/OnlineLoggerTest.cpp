@@ -261,3 +261,18 @@ TEST_F(OnlineLoggerTest, ARedirectingCollectorKeepsTheSession) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OnlineLoggerTest, AHostThatNeverDestroysTheLoggerExitsCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        OnlineLogger::InstantiateOnGameStart();
+        engine::Debug::Log("a line before the exit");
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
