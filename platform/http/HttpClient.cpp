@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <optional>
 
 namespace platform {
@@ -66,6 +67,12 @@ bool IsStatusLine(std::string_view line) {
   return rest.size() == 4 || rest[4] == ' ';
 }
 
+// Whether the transfer reached a peer (a URL curl does not take never does).
+bool Answered(CURL* easy) {
+  char* address = nullptr;
+  return curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &address) == CURLE_OK && address && *address;
+}
+
 }  // namespace
 
 struct HttpClient::Transfer {
@@ -79,13 +86,29 @@ struct HttpClient::Transfer {
   curl_slist* connectTo = nullptr;
   curl_mime* mime = nullptr;
   int64_t maxBodyBytes = 0;
+  int64_t stallSeconds = 0;
+  std::chrono::steady_clock::time_point lastActivity;  // the last byte received or sent
+  curl_off_t lastSent = 0;
   bool tooLarge = false;   // the body passed maxBodyBytes
   bool malformed = false;  // the status line was not one
+  bool stalled = false;    // nothing moved for stallSeconds
   char error[CURL_ERROR_SIZE] = {};
+
+  static int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent) {
+    auto* transfer = static_cast<Transfer*>(user);
+    auto now = std::chrono::steady_clock::now();
+    if (sent != transfer->lastSent) {
+      transfer->lastSent = sent;
+      transfer->lastActivity = now;
+    }
+    transfer->stalled = now - transfer->lastActivity >= std::chrono::seconds(transfer->stallSeconds);
+    return transfer->stalled ? 1 : 0;
+  }
 
   static size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     size_t bytes = size * count;
+    transfer->lastActivity = std::chrono::steady_clock::now();
     if (static_cast<int64_t>(transfer->response.body.size() + bytes) > transfer->maxBodyBytes) {
       transfer->tooLarge = true;
       return CURL_WRITEFUNC_ERROR;
@@ -97,6 +120,7 @@ struct HttpClient::Transfer {
   static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     HttpResponse& response = transfer->response;
+    transfer->lastActivity = std::chrono::steady_clock::now();
     std::string_view line(data, size * count);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     if (line.starts_with("HTTP/")) {
@@ -193,9 +217,12 @@ void HttpClient::Configure(Transfer& transfer) {
   int64_t timeout = request.timeoutSeconds > 0 ? request.timeoutSeconds : _settings.requestTimeoutSeconds;
   curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(timeout));
 
-  int64_t stall = request.stallTimeoutSeconds > 0 ? request.stallTimeoutSeconds : _settings.stallTimeoutSeconds;
-  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(stall));
+  // Checked on each progress call (at least once a second), from the start: waiting for the first byte counts.
+  transfer.stallSeconds = request.stallTimeoutSeconds > 0 ? request.stallTimeoutSeconds : _settings.stallTimeoutSeconds;
+  transfer.lastActivity = std::chrono::steady_clock::now();
+  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, Transfer::OnProgress);
+  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
 
   transfer.maxBodyBytes = request.maxBodyBytes > 0 ? request.maxBodyBytes : _settings.maxBodyBytes;
   // A declared length past the limit fails before any byte of the body.
@@ -291,7 +318,11 @@ void HttpClient::Finish(Transfer* done, int code) {
   if (transfer->tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
     transfer->promise.Reject(HttpError(HttpError::Kind::TooLarge,
                                        "answer larger than " + std::to_string(transfer->maxBodyBytes) + " bytes"));
-  } else if (transfer->malformed) {
+  } else if (transfer->stalled) {
+    transfer->promise.Reject(
+        HttpError(HttpError::Kind::Timeout, "no byte received for " + std::to_string(transfer->stallSeconds) + " s"));
+  } else if (transfer->malformed || (result == CURLE_UNSUPPORTED_PROTOCOL && Answered(transfer->easy))) {
+    // curl refuses some malformed answers itself, with the code of an unsupported URL.
     transfer->promise.Reject(HttpError(HttpError::Kind::Other, "malformed status line"));
   } else if (result == CURLE_OK) {
     curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &transfer->response.status);

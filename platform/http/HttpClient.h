@@ -100,8 +100,10 @@ struct HttpClientSettings {
   // (usual value 16 MiB): past it the transfer stops and fails with
   // Kind::TooLarge, so an answer that never ends cannot fill the memory.
   int64_t maxBodyBytes = kDefaultMaxBodyBytes;
-  // Seconds a transfer may receive no byte before it is aborted with
-  // Kind::Timeout (usual value 30), whatever its whole-request limit.
+  // Seconds a transfer may move no byte (none received, none sent; waiting
+  // for the answer's first byte counts) before it is aborted with
+  // Kind::Timeout, "no byte received for N s" (usual value 30), whatever its
+  // whole-request limit.
   int64_t stallTimeoutSeconds = 30;
 
   static constexpr int64_t kDefaultMaxBodyBytes = int64_t{16} << 20;

@@ -32,7 +32,7 @@ class APIResponse : public platform::JsonRecord {
   bool IsSuccess() const { return Status == VANTOR_STATUS::SUCCESS; }
   // "data", "status", "errors", in that order.
   platform::JsonNode ToJSON() const override;
-  // "Status : ...", "Data : ..." (members named token or password as "***"),
+  // "Status : ...", "Data : ..." (members whose name holds token, password or secret as "***"),
   // "Errors : [" ... "]", one per line.
   std::string ToString() const;
 

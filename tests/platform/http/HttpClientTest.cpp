@@ -212,7 +212,9 @@ TEST_P(HttpClientHostile, EndsWithTheCallersExactOutcome) {
   if (c.kind) {
     ASSERT_TRUE(outcome.error) << "answered " << outcome.response->status;
     EXPECT_EQ(outcome.error->kind(), *c.kind) << outcome.error->what();
-    if (!c.text.empty()) EXPECT_EQ(outcome.error->what(), c.text);
+    if (!c.text.empty()) {
+      EXPECT_EQ(outcome.error->what(), c.text);
+    }
   } else {
     ASSERT_TRUE(outcome.response) << outcome.error->what();
     EXPECT_EQ(std::to_string(outcome.response->status) + " " + outcome.response->body, c.text);
@@ -228,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(HostileCase{Mode::EndlessBody, "", 0, HttpError::Kind::TooLarge, "answer larger than 1048576 bytes"},
                     HostileCase{Mode::EndlessBody, "", 3 << 20, HttpError::Kind::TooLarge, "answer larger than 3145728 bytes"},
                     HostileCase{Mode::HugeBody, "", 0, HttpError::Kind::TooLarge, "answer larger than 1048576 bytes"},
-                    HostileCase{Mode::StalledBody, "", 0, HttpError::Kind::Timeout, ""},
+                    HostileCase{Mode::StalledBody, "", 0, HttpError::Kind::Timeout, "no byte received for 1 s"},
                     HostileCase{Mode::ResetMidBody, "", 0, HttpError::Kind::Other, ""},
                     HostileCase{Mode::Redirect, "", 0, std::nullopt,
                                 std::string("302 ") + testing_support::HostileServer::kRedirectBody},
