@@ -42,7 +42,8 @@ Outcome Wait(const HttpClient::Call& call) {
         try {
           std::rethrow_exception(e);
         } catch (const HttpError& error) {
-          done->set_value({std::nullopt, error});
+          // A copy of its own text: a copied exception shares it with the I/O thread's, which frees it unseen.
+          done->set_value({std::nullopt, HttpError(error.kind(), std::string(error.what()))});
         } catch (...) {
           done->set_value({std::nullopt, HttpError(HttpError::Kind::Other, "not an HttpError")});
         }
