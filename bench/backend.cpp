@@ -253,6 +253,7 @@ void BM_OnlineLoggerSecond(benchmark::State& state) {
   state.counters["main_cpu_us_per_game_second"] = cpu * 1e6 / static_cast<double>(state.iterations());
   sdk::Singleton<sdk::OnlineLogger>::Destroy();
   unsetenv("FOOTBALL_LOG_COLLECTOR");
+  engine::Application::platform().installMode = engine::BuildInstallMode();
 }
 BENCHMARK(BM_OnlineLoggerSecond)
     ->ArgNames({"session_lines", "logger"})
