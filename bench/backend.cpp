@@ -2,8 +2,9 @@
 // POST of the same form to the same loopback backend, and how many GETs the
 // engine's request facility carries at once. Frames are stepped back to back
 // (no pacing), so a round trip costs the frames it needs and no more. Also:
-// a DataLoader answer from a valid cache, and the online logger's
-// main-thread time per second of game at 10 lines a frame.
+// a DataLoader answer from a valid cache, the online logger's main-thread
+// time per second of game at 10 lines a frame, and the longest frame while a
+// 16 MiB answer comes in.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -11,7 +12,9 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -223,45 +226,34 @@ void BM_DataLoaderValidCache(benchmark::State& state) {
 BENCHMARK(BM_DataLoaderValidCache)->Unit(benchmark::kMicrosecond);
 
 // One second of game (60 frames, stepped back to back) with 10 engine log
-// lines a frame on a staff install, the session holding `range(0)` lines at
-// the start of the second, with the session's one write of that second. The
-// same second without the logger is the baseline.
+// lines a frame on a staff install, the session holding `session_lines`
+// lines at the start, each frame's lines written in its update. The same
+// second without the logger is the baseline; a line's cost is the
+// difference over the 600 lines. Few iterations, so the session stays near
+// the size it starts at.
 void BM_OnlineLoggerSecond(benchmark::State& state) {
   BackendWorld world;
   const bool withLogger = state.range(1) != 0;
   engine::Application::platform().installMode = engine::InstallMode::DeveloperBuild;
   setenv("FOOTBALL_LOG_COLLECTOR", world.backend.url().c_str(), 1);
   if (withLogger) sdk::OnlineLogger::InstantiateOnGameStart();
-  sdk::OnlineLogger* logger = sdk::OnlineLogger::Current();
-  for (int64_t i = 0; i < state.range(0); ++i) engine::Debug::Log("[Match] the session's earlier line number " + std::to_string(i));
-  std::string earlier = logger ? logger->cachedLogs : std::string();
-  size_t earlierCount = logger ? logger->cachedLogsCount : 0;
+  for (int64_t i = 0; i < state.range(0); ++i) {
+    engine::Debug::Log("[Match] the session's earlier line number " + std::to_string(i));
+    if (i % 10 == 9) world.engine.Step(1.0f / 60);
+  }
   double cpu = 0;
-  std::chrono::milliseconds sinceStore{0};
   for (auto _ : state) {
-    state.PauseTiming();
-    if (logger) {
-      logger->cachedLogs = earlier;
-      logger->cachedLogsCount = earlierCount;
-    }
-    state.ResumeTiming();
     double start = ThreadCpuSeconds();
     for (int frame = 0; frame < 60; ++frame) {
       for (int line = 0; line < 10; ++line) engine::Debug::Log("[Match] unit 3 kicked the ball at 12.5, 4.25");
       world.engine.Step(1.0f / 60);
-    }
-    // Frames here run faster than real time: the logger's own interval
-    // between writes is applied on game time instead (a second an iteration).
-    sinceStore += std::chrono::seconds(1);
-    if (logger && sinceStore >= logger->StoreInterval()) {
-      logger->StoreSession();
-      sinceStore = std::chrono::milliseconds(0);
     }
     cpu += ThreadCpuSeconds() - start;
   }
   state.counters["main_cpu_us_per_game_second"] = cpu * 1e6 / static_cast<double>(state.iterations());
   sdk::Singleton<sdk::OnlineLogger>::Destroy();
   unsetenv("FOOTBALL_LOG_COLLECTOR");
+  engine::Application::platform().installMode = engine::BuildInstallMode();
 }
 BENCHMARK(BM_OnlineLoggerSecond)
     ->ArgNames({"session_lines", "logger"})
@@ -269,7 +261,61 @@ BENCHMARK(BM_OnlineLoggerSecond)
     ->Args({100, 1})
     ->Args({10000, 1})
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+    ->Iterations(5)
+    ->Repetitions(3);
+
+// A 16 MiB JSON answer to a form POST (`range(0)` 0: WebRequest::PostRequest,
+// 1: RequestHandler::Post, the envelope's data read into an APIResponse),
+// frames stepped until it settles, a millisecond apart. Reported: the longest
+// frame's main-thread time, wall and CPU (the wall time also holds whatever
+// else the machine ran meanwhile), while the answer is received, parsed and
+// handed over; and the time to release the parsed answer afterwards
+// (outside the frames).
+void BM_LargeAnswerFrames(benchmark::State& state) {
+  BackendWorld world;
+  std::string body = R"({"status":1,"data":{"items":[)";
+  for (int i = 0; body.size() < (size_t{16} << 20) - 100; ++i) {
+    if (i > 0) body += ',';
+    body += R"({"id":"item)" + std::to_string(i) + R"(","value":)" + std::to_string(i) + R"(,"tags":["a","b"]})";
+  }
+  body += "]}}";
+  world.backend.SetRoute("*", tools::BackendAnswer{.kind = tools::BackendAnswer::Kind::Garbage, .body = body});
+  const bool viaHandler = state.range(0) != 0;
+  double worst = 0;
+  double worstCpu = 0;
+  double release = 0;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    std::optional<platform::Promise<platform::JsonNode>> plain;
+    std::optional<platform::Promise<sdk::APIResponse>> handled;
+    if (viaHandler) {
+      handled = sdk::RequestHandler::Post("/public/large", platform::JsonNode(), false);
+    } else {
+      plain = sdk::WebRequest::PostRequest(world.backend.url() + "/large", platform::JsonNode(), 5000);
+    }
+    auto pending = [&] { return viaHandler ? handled->IsPending() : plain->IsPending(); };
+    while (pending()) {
+      double start = WallSeconds();
+      double startCpu = ThreadCpuSeconds();
+      world.engine.Step(1.0f / 60);
+      worst = std::max(worst, WallSeconds() - start);
+      worstCpu = std::max(worstCpu, ThreadCpuSeconds() - startCpu);
+      ++frames;
+      // As between a game's frames: the other threads get the cores a busy loop would take.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (viaHandler ? !handled->IsResolved() : !plain->IsResolved()) state.SkipWithError("the call failed");
+    double start = WallSeconds();
+    plain.reset();
+    handled.reset();
+    release += WallSeconds() - start;
+  }
+  state.counters["worst_frame_ms"] = worst * 1e3;
+  state.counters["worst_frame_cpu_ms"] = worstCpu * 1e3;
+  state.counters["release_ms"] = release * 1e3 / static_cast<double>(state.iterations());
+  state.counters["frames_per_call"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_LargeAnswerFrames)->ArgName("via_handler")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 

@@ -40,15 +40,20 @@ void NetRequest::Send() {
       })
       .Catch([outcome = _outcome](const std::exception_ptr& error) {
         platform::HttpError::Kind kind = platform::HttpError::Kind::Other;
+        std::string text;
         try {
           std::rethrow_exception(error);
         } catch (const platform::HttpError& e) {
           kind = e.kind();
+          if (kind == platform::HttpError::Kind::TooLarge) text = e.what();
+        } catch (const std::exception& e) {
+          text = std::string(ErrorText(kind)) + ": " + e.what();
         } catch (...) {
         }
         {
           std::lock_guard guard(outcome->lock);
           outcome->failure = kind;
+          outcome->failureText = std::move(text);
         }
         outcome->done = true;
       });
@@ -65,7 +70,7 @@ bool NetRequest::isDone() {
   std::lock_guard guard(_outcome->lock);
   if (_outcome->failure) {
     _result = Result::ConnectionError;
-    _error = ErrorText(*_outcome->failure);
+    _error = _outcome->failureText.empty() ? ErrorText(*_outcome->failure) : std::move(_outcome->failureText);
   } else {
     _responseCode = _outcome->response.status;
     _text = std::move(_outcome->response.body);
@@ -104,6 +109,8 @@ const char* NetRequest::ErrorText(platform::HttpError::Kind kind) {
       return "Request aborted";
     case Kind::BadUrl:
       return "Malformed URL";
+    case Kind::TooLarge:
+      return "Answer too large";
     case Kind::Other:
       break;
   }

@@ -39,7 +39,17 @@ namespace engine {
 //   | ConnectionError | TLS handshake or certificate check    | "Cannot establish a secure connection"   |
 //   | ConnectionError | Abort(), or the request was dropped   | "Request aborted"                        |
 //   | ConnectionError | not an http or https URL              | "Malformed URL"                          |
+//   | ConnectionError | the body passed its limit             | "answer larger than " + N + " bytes"     |
 //   | ConnectionError | connection lost, malformed answer...  | "Network error"                          |
+//   | ConnectionError | a failure that is no HTTP error       | "Network error: " + its text             |
+//
+// The limit N is the HTTP client's maxBodyBytes (16 MiB) unless the request
+// asks for more (SetMaxBodyBytes); a transfer that receives no byte for the
+// client's stallTimeoutSeconds ends as "Request timeout".
+//
+// A redirect is not followed: a 3xx is an answer like any other, Success here
+// (a 304 is how a conditional download says "not modified"); callers that
+// want content reject it.
 //
 // A ProtocolError still has its answer: responseCode() and text().
 class NetRequest {
@@ -57,6 +67,9 @@ class NetRequest {
   // default, keeps the HTTP client's own limit of 30 s. Before Send only.
   void SetTimeout(int64_t seconds) { _request.timeoutSeconds = seconds; }
   int64_t timeout() const { return _request.timeoutSeconds; }
+  // The largest body taken, in bytes (media and bundle downloads:
+  // platform::HttpClientSettings::kDownloadMaxBodyBytes); 0 keeps the client's. Before Send only.
+  void SetMaxBodyBytes(int64_t bytes) { _request.maxBodyBytes = bytes; }
   void AddHeader(std::string line) { _request.headers.push_back(std::move(line)); }
 
   // Starts the transfer; a second call does nothing.
@@ -82,6 +95,7 @@ class NetRequest {
     std::mutex lock;  // guards response and failure
     platform::HttpResponse response;
     std::optional<platform::HttpError::Kind> failure;
+    std::string failureText;  // error() for a failure whose text is its own
   };
 
   explicit NetRequest(platform::HttpRequest request) : _request(std::move(request)) {}

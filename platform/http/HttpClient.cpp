@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <optional>
 
 namespace platform {
@@ -54,23 +55,22 @@ std::optional<std::pair<std::string, std::string>> HostAndPort(const std::string
   return result;
 }
 
-size_t OnBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<HttpResponse*>(user)->body.append(data, size * count);
-  return size * count;
+// "HTTP/1.1 200 OK", "HTTP/2 404": a version of one digit (and a minor one
+// for HTTP/1), a space and three digits, then the end or a space.
+bool IsStatusLine(std::string_view line) {
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::string_view rest = line.substr(5);
+  if (rest.empty() || !digit(rest[0])) return false;
+  rest.remove_prefix(1);
+  if (rest.size() >= 2 && rest[0] == '.' && digit(rest[1])) rest.remove_prefix(2);
+  if (rest.size() < 4 || rest[0] != ' ' || !digit(rest[1]) || !digit(rest[2]) || !digit(rest[3])) return false;
+  return rest.size() == 4 || rest[4] == ' ';
 }
 
-size_t OnHeader(char* data, size_t size, size_t count, void* user) {
-  auto* response = static_cast<HttpResponse*>(user);
-  std::string_view line(data, size * count);
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-  if (line.starts_with("HTTP/")) {
-    response->headers.clear();  // a new status line (after a 100 Continue) starts the headers again
-  } else if (size_t colon = line.find(':'); colon != std::string_view::npos) {
-    std::string_view value = line.substr(colon + 1);
-    while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
-    response->headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
-  }
-  return size * count;
+// Whether the transfer reached a peer (a URL curl does not take never does).
+bool Answered(CURL* easy) {
+  char* address = nullptr;
+  return curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &address) == CURLE_OK && address && *address;
 }
 
 }  // namespace
@@ -85,7 +85,57 @@ struct HttpClient::Transfer {
   curl_slist* resolve = nullptr;
   curl_slist* connectTo = nullptr;
   curl_mime* mime = nullptr;
+  int64_t maxBodyBytes = 0;
+  int64_t stallSeconds = 0;
+  std::chrono::steady_clock::time_point lastActivity;  // the last byte received or sent
+  curl_off_t lastSent = 0;
+  bool tooLarge = false;   // the body passed maxBodyBytes
+  bool malformed = false;  // the status line was not one
+  bool stalled = false;    // nothing moved for stallSeconds
   char error[CURL_ERROR_SIZE] = {};
+
+  static int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent) {
+    auto* transfer = static_cast<Transfer*>(user);
+    auto now = std::chrono::steady_clock::now();
+    if (sent != transfer->lastSent) {
+      transfer->lastSent = sent;
+      transfer->lastActivity = now;
+    }
+    transfer->stalled = now - transfer->lastActivity >= std::chrono::seconds(transfer->stallSeconds);
+    return transfer->stalled ? 1 : 0;
+  }
+
+  static size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    size_t bytes = size * count;
+    transfer->lastActivity = std::chrono::steady_clock::now();
+    if (static_cast<int64_t>(transfer->response.body.size() + bytes) > transfer->maxBodyBytes) {
+      transfer->tooLarge = true;
+      return CURL_WRITEFUNC_ERROR;
+    }
+    transfer->response.body.append(data, bytes);
+    return bytes;
+  }
+
+  static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    HttpResponse& response = transfer->response;
+    transfer->lastActivity = std::chrono::steady_clock::now();
+    std::string_view line(data, size * count);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    if (line.starts_with("HTTP/")) {
+      if (!IsStatusLine(line)) {
+        transfer->malformed = true;
+        return 0;
+      }
+      response.headers.clear();  // a new status line (after a 100 Continue) starts the headers again
+    } else if (size_t colon = line.find(':'); colon != std::string_view::npos) {
+      std::string_view value = line.substr(colon + 1);
+      while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+      response.headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+    }
+    return size * count;
+  }
 
   ~Transfer() {
     curl_mime_free(mime);
@@ -167,10 +217,20 @@ void HttpClient::Configure(Transfer& transfer) {
   int64_t timeout = request.timeoutSeconds > 0 ? request.timeoutSeconds : _settings.requestTimeoutSeconds;
   curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(timeout));
 
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer.response);
-  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
-  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer.response);
+  // Checked on each progress call (at least once a second), from the start: waiting for the first byte counts.
+  transfer.stallSeconds = request.stallTimeoutSeconds > 0 ? request.stallTimeoutSeconds : _settings.stallTimeoutSeconds;
+  transfer.lastActivity = std::chrono::steady_clock::now();
+  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, Transfer::OnProgress);
+  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
+
+  transfer.maxBodyBytes = request.maxBodyBytes > 0 ? request.maxBodyBytes : _settings.maxBodyBytes;
+  // A declared length past the limit fails before any byte of the body.
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.maxBodyBytes));
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Transfer::OnBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, Transfer::OnHeader);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
 
   // No "Expect: 100-continue" round trip before larger bodies.
   transfer.headers = curl_slist_append(transfer.headers, "Expect:");
@@ -255,7 +315,16 @@ void HttpClient::Finish(Transfer* done, int code) {
   _running.erase(found);
   curl_multi_remove_handle(Multi(_multi), transfer->easy);
   auto result = static_cast<CURLcode>(code);
-  if (result == CURLE_OK) {
+  if (transfer->tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+    transfer->promise.Reject(HttpError(HttpError::Kind::TooLarge,
+                                       "answer larger than " + std::to_string(transfer->maxBodyBytes) + " bytes"));
+  } else if (transfer->stalled) {
+    transfer->promise.Reject(
+        HttpError(HttpError::Kind::Timeout, "no byte received for " + std::to_string(transfer->stallSeconds) + " s"));
+  } else if (transfer->malformed || (result == CURLE_UNSUPPORTED_PROTOCOL && Answered(transfer->easy))) {
+    // curl refuses some malformed answers itself, with the code of an unsupported URL.
+    transfer->promise.Reject(HttpError(HttpError::Kind::Other, "malformed status line"));
+  } else if (result == CURLE_OK) {
     curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &transfer->response.status);
     transfer->promise.Resolve(std::move(transfer->response));
   } else {

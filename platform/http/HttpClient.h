@@ -33,6 +33,11 @@ struct HttpFormPart {
 //                `body` is then ignored.
 //   timeoutSeconds - whole-request limit for this exchange, in seconds;
 //                0 (the usual value) takes the client's requestTimeoutSeconds.
+//   maxBodyBytes - the largest answer body taken, in bytes; 0 (the usual
+//                value) takes the client's maxBodyBytes. A download of media
+//                or a bundle asks for HttpClientSettings::kDownloadMaxBodyBytes.
+//   stallTimeoutSeconds - seconds without a byte received after which the
+//                transfer is aborted; 0 (the usual value) takes the client's.
 struct HttpRequest {
   std::string method = "GET";
   std::string url;
@@ -40,6 +45,8 @@ struct HttpRequest {
   std::string body;
   std::vector<HttpFormPart> multipart;
   int64_t timeoutSeconds = 0;
+  int64_t maxBodyBytes = 0;
+  int64_t stallTimeoutSeconds = 0;
 };
 
 // An answer of any status: a 404 or a 500 is an answer, not a failure.
@@ -56,10 +63,11 @@ class HttpError : public std::runtime_error {
   enum class Kind {
     Resolve,    // the host name has no address
     Connect,    // refused, unreachable
-    Timeout,    // the connect or the whole-request limit passed
+    Timeout,    // the connect or the whole-request limit passed, or the answer stalled
     Tls,        // handshake failed, or the peer's certificate or name did not verify
     Cancelled,  // Cancel(), or the client was destroyed first
     BadUrl,     // not an http or https URL, or not a URL at all
+    TooLarge,   // the body passed the request's limit: "answer larger than N bytes"
     Other,      // anything else: a dropped connection, a malformed answer...
   };
   HttpError(Kind kind, const std::string& message) : std::runtime_error(message), _kind(kind) {}
@@ -88,6 +96,19 @@ struct HttpClientSettings {
   int64_t requestTimeoutSeconds = 30;
   // Seconds a resolved address is reused (usual value 60).
   int64_t dnsCacheSeconds = 60;
+  // Bytes of answer body taken at most when the request names no limit
+  // (usual value 16 MiB): past it the transfer stops and fails with
+  // Kind::TooLarge, so an answer that never ends cannot fill the memory.
+  int64_t maxBodyBytes = kDefaultMaxBodyBytes;
+  // Seconds a transfer may move no byte (none received, none sent; waiting
+  // for the answer's first byte counts) before it is aborted with
+  // Kind::Timeout, "no byte received for N s" (usual value 30), whatever its
+  // whole-request limit.
+  int64_t stallTimeoutSeconds = 30;
+
+  static constexpr int64_t kDefaultMaxBodyBytes = int64_t{16} << 20;
+  // What media and bundle downloads ask for.
+  static constexpr int64_t kDownloadMaxBodyBytes = int64_t{256} << 20;
 };
 
 // The one HTTP client of the process, over libcurl's multi interface. All
@@ -96,6 +117,9 @@ struct HttpClientSettings {
 // always verifies the peer's certificate and host name: there is no switch to
 // turn that off, only the caBundle to trust another CA. Only http and https
 // URLs are accepted; redirects are not followed.
+//
+// An answer whose status line is not "HTTP/x[.y] NNN" is no answer: it fails
+// with Kind::Other.
 //
 // Send may be called from any thread, also from a continuation. The returned
 // promise settles on the I/O thread: resolved with the answer whatever its

@@ -15,6 +15,17 @@ APIResponse APIResponse::FromJSON(const platform::JsonNode& node) {
   return response;
 }
 
+APIResponse APIResponse::FromJSON(platform::JsonNode&& node) {
+  std::optional<platform::JsonNode> data;
+  if (platform::JsonNode* found = node.IsObject() ? node.Find("data") : nullptr; found && found->IsObject()) {
+    data = std::move(*found);
+    *found = platform::JsonNode::Object();
+  }
+  APIResponse response = FromJSON(node);
+  if (data) response.Data = std::move(data);
+  return response;
+}
+
 const APIResponse& APIResponse::SuccessResponse() {
   static const APIResponse response = FromJSON(platform::JsonNode::Parse(R"({"status":1})"));
   return response;

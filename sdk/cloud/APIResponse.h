@@ -19,6 +19,8 @@ class APIResponse : public platform::JsonRecord {
   APIResponse();
   // Decodes an envelope; a node that is not an object is std::invalid_argument.
   static APIResponse FromJSON(const platform::JsonNode& node);
+  // The same, taking the data out of `node` instead of copying it (a large answer's data is megabytes).
+  static APIResponse FromJSON(platform::JsonNode&& node);
 
   static const APIResponse& SuccessResponse();  // {"status":1}
   static const APIResponse& FailResponse();     // {"status":0}
@@ -30,7 +32,7 @@ class APIResponse : public platform::JsonRecord {
   bool IsSuccess() const { return Status == VANTOR_STATUS::SUCCESS; }
   // "data", "status", "errors", in that order.
   platform::JsonNode ToJSON() const override;
-  // "Status : ...", "Data : ..." (members named token or password as "***"),
+  // "Status : ...", "Data : ..." (members whose name holds token, password or secret as "***"),
   // "Errors : [" ... "]", one per line.
   std::string ToString() const;
 

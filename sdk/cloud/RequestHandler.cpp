@@ -72,9 +72,10 @@ Promise<APIResponse> RequestHandler::Send(const std::string& route, JsonNode par
           AddParameters(fields, Find(values, "VersionNumber"));
         }
         std::string url = GetURL(route, Find(values, "ProdServerURL"), Find(values, "OrgSlug"), Find(values, "AppSlug"));
-        return WebRequest::PostRequest(url, fields, TimeoutOf(values), file).Then([=](const JsonNode& node) {
-          ResolvePromise(url, node, result, isAdmin);
-        });
+        WebRequest::PostEnvelope(
+            url, fields, TimeoutOf(values), file,
+            [=](APIResponse& response) { ResolvePromise(url, response, result, isAdmin); },
+            [result](std::exception_ptr error) mutable { result.Reject(std::move(error)); });
       })
       .Catch([result](const std::exception_ptr& error) mutable { result.Reject(error); });
   return result;
@@ -103,8 +104,18 @@ Promise<APIResponse> RequestHandler::PostAsAdmin(const std::string& route, std::
 
 void RequestHandler::ResolvePromise(const std::string& url, const JsonNode& node, Promise<APIResponse> promise,
                                     bool isAdmin) {
+  APIResponse response;
   try {
-    APIResponse response = APIResponse::FromJSON(node);
+    response = APIResponse::FromJSON(node);
+  } catch (...) {
+    return void(promise.Reject(std::current_exception()));
+  }
+  ResolvePromise(url, response, std::move(promise), isAdmin);
+}
+
+void RequestHandler::ResolvePromise(const std::string& url, APIResponse& response, Promise<APIResponse> promise,
+                                    bool isAdmin) {
+  try {
     if (response.IsSuccess()) return void(promise.Resolve(std::move(response)));
     if (response.Errors.empty()) {
       return void(promise.Reject(std::runtime_error("The backend refused " + url + " without saying why")));

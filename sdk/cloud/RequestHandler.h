@@ -47,6 +47,9 @@ class RequestHandler {
   // node is not an object).
   static void ResolvePromise(const std::string& url, const platform::JsonNode& node,
                              platform::Promise<APIResponse> promise, bool isAdmin);
+  // The same for an envelope already decoded (taken, not copied).
+  static void ResolvePromise(const std::string& url, APIResponse& response, platform::Promise<APIResponse> promise,
+                             bool isAdmin);
 
   // base + "/" + prefix + route, the prefix being "org.app", "org", "app" or
   // "api" by which slugs are present (an empty one counts as present); an

@@ -64,6 +64,12 @@ void RequestsPool::Remove(const std::shared_ptr<APIRequest>& request) {
 }
 
 Promise<bool> RequestsPool::Flush(bool isSDKInit) {
+  if (_flushing && _flushing->IsPending()) return *_flushing;
+  _flushing = FlushFront(isSDKInit);
+  return *_flushing;
+}
+
+Promise<bool> RequestsPool::FlushFront(bool isSDKInit) {
   while (!_pooledRequests.empty() && !_pooledRequests.front()->UseAdmin()) Remove(_pooledRequests.front());
   if (_pooledRequests.empty()) return Promise<bool>::Resolved(true);
 
@@ -71,7 +77,7 @@ Promise<bool> RequestsPool::Flush(bool isSDKInit) {
   Promise<bool> result;
   auto next = [self = shared_from_this(), request, result, isSDKInit]() mutable {
     self->Remove(request);
-    self->Flush(isSDKInit).Then([result](bool done) mutable { result.Resolve(done); }).Catch([result](const std::exception_ptr& e) mutable {
+    self->FlushFront(isSDKInit).Then([result](bool done) mutable { result.Resolve(done); }).Catch([result](const std::exception_ptr& e) mutable {
       result.Reject(e);
     });
   };

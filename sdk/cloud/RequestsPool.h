@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,16 +28,20 @@ class RequestsPool : public std::enable_shared_from_this<RequestsPool> {
 
   void AddRequest(std::shared_ptr<APIRequest> request);
   // Resolves true once the pool is empty; rejects with the failure of the
-  // call that stays. isSDKInit changes nothing.
+  // call that stays. isSDKInit changes nothing. A flush asked for while one
+  // runs is that one: each pooled call goes out once.
   platform::Promise<bool> Flush(bool isSDKInit);
 
   const std::vector<std::shared_ptr<APIRequest>>& pooledRequests() const { return _pooledRequests; }
 
  private:
+  // Sends the first call, then the rest after it.
+  platform::Promise<bool> FlushFront(bool isSDKInit);
   void Remove(const std::shared_ptr<APIRequest>& request);
   void Store();
 
   std::vector<std::shared_ptr<APIRequest>> _pooledRequests;
+  std::optional<platform::Promise<bool>> _flushing;
   static inline std::shared_ptr<RequestsPool> _instance;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/promise/Promise.h"
 #include "sdk/analytics/VantorerChecker.h"
 #include "sdk/cloud/DataSave.h"
+#include "sdk/cloud/SecretMask.h"
 #include "sdk/cloud/WebRequest.h"
 #include "sdk/cloud/logger/OnlineLoggerSettings.h"
 #include "sdk/data/DataCache.h"
@@ -72,6 +73,11 @@ std::string OnlineLogger::CollectorUrl() {
 }
 
 OnlineLogger::OnlineLogger() {
+  // A host that never destroys the singleton would have it destroyed among
+  // the statics at exit, after the engine's log it unhooks from: an exit
+  // handler registered now runs before those go.
+  static const bool exitHandled = [] { return std::atexit([] { Singleton<OnlineLogger>::Destroy(); }) == 0; }();
+  (void)exitHandled;
   _current = this;
   engine::Debug::Log("Create Logger");
   ApplySessionsLimit();
@@ -85,7 +91,6 @@ OnlineLogger::OnlineLogger() {
   const engine::PlatformFacts& facts = engine::Application::platform();
   _entryTail = ",\"deviceId\":" + Quoted(facts.deviceUniqueIdentifier) + ",\"deviceName\":" + Quoted(facts.deviceModel) +
                ",\"service\":" + Quoted(facts.identifier);
-  _lastStore = std::chrono::steady_clock::now();
   _logListener = engine::Debug::AddListener([](const std::string& message, const std::string& stackTrace,
                                                engine::LogLevel level) {
     auto when = std::chrono::system_clock::now();
@@ -126,14 +131,17 @@ void OnlineLogger::ApplySessionsLimit() {
   std::vector<int64_t> removable;
   for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
     JsonNode record = DataCache::GetJSONObject(SessionKey(*id));
-    if (!record.IsObject()) continue;  // no record: the id goes
+    if (!record.IsObject()) {  // no record: the id goes
+      RemoveSession(*id);
+      continue;
+    }
     kept.push_back(*id);
     if (!record["keepSession"].AsBool()) removable.push_back(*id);
   }
   if (removable.size() > static_cast<size_t>(savedSessionsLimit)) {
     std::sort(removable.begin(), removable.end(), std::greater<>());
     for (size_t i = savedSessionsLimit; i < removable.size(); ++i) {
-      DataCache::RemoveOne(SessionKey(removable[i]));
+      RemoveSession(removable[i]);
       kept.erase(std::find(kept.begin(), kept.end(), removable[i]));
     }
   }
@@ -147,7 +155,7 @@ void OnlineLogger::UploadSavedSessions() {
   for (auto id = ids.rbegin(); id != ids.rend();) {
     JsonNode record = DataCache::GetJSONObject(SessionKey(*id));
     if (record.IsObject()) {
-      Upload(*id, record["logs"].AsArray());
+      Upload(*id, SessionLogs(*id, record));
       ++id;
     } else {
       id = std::reverse_iterator(ids.erase(std::next(id).base()));
@@ -168,7 +176,7 @@ void OnlineLogger::Upload(int64_t id, const JsonNode& logs) {
       })
       .Then([id, request](const JsonNode&) {
         engine::Debug::Log("[Online Logger] Logs with id " + std::to_string(id) + " sent with success !");
-        DataCache::RemoveOne(SessionKey(id));
+        RemoveSession(id);
         std::vector<int64_t> ids = Ids();
         ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
         SaveIds(ids);
@@ -183,6 +191,22 @@ void OnlineLogger::Upload(int64_t id, const JsonNode& logs) {
           for (const auto& listener : _current->LogsSent) listener(request, false);
         }
       });
+}
+
+JsonNode OnlineLogger::SessionLogs(int64_t id, const JsonNode& record) {
+  JsonNode logs = record["logs"].AsArray();
+  for (int part = 1;; ++part) {
+    std::string key = PartKey(id, part);
+    if (!DataCache::HasDataKey(key)) break;
+    JsonNode entries = DataCache::GetJSONArray(key);
+    for (const JsonNode& entry : entries.elements()) logs.Add(entry);
+  }
+  return logs;
+}
+
+void OnlineLogger::RemoveSession(int64_t id) {
+  DataCache::RemoveOne(SessionKey(id));
+  for (int part = 1; DataCache::HasDataKey(PartKey(id, part)); ++part) DataCache::RemoveOne(PartKey(id, part));
 }
 
 std::string OnlineLogger::RoundTripDate(std::chrono::system_clock::time_point when) {
@@ -205,10 +229,11 @@ std::string OnlineLogger::RoundTripDate(std::chrono::system_clock::time_point wh
 
 void OnlineLogger::OnLog(const std::string& message, const std::string& stackTrace, engine::LogLevel level,
                          std::chrono::system_clock::time_point when) {
-  if (level == engine::LogLevel::Error) keepLogsSession = _urgent = true;
-  if (cachedLogsCount++ > 0) cachedLogs += ',';
+  if (level == engine::LogLevel::Error) keepLogsSession = true;
+  if (!cachedLogs.empty()) cachedLogs += ',';
+  ++cachedLogsCount;
   cachedLogs += "{\"log\":";
-  cachedLogs += Quoted(message);
+  cachedLogs += Quoted(SecretMask::MaskText(message));
   cachedLogs += _entryTail;
   cachedLogs += ",\"date\":\"";
   cachedLogs += RoundTripDate(when);
@@ -229,31 +254,35 @@ void OnlineLogger::QueueStore() {
   MainThreadExecutor::ExecuteInUpdate([] {
     if (!_current) return;
     _current->_storeQueued = false;
-    _current->StoreWhenDue();
+    if (_current->_dirty) _current->StoreSession();
   });
 }
 
-std::chrono::milliseconds OnlineLogger::StoreInterval() const {
-  constexpr size_t bytesPerSecond = 256 * 1024;
-  return std::chrono::milliseconds(1000 * std::max<size_t>(1, cachedLogs.size() / bytesPerSecond));
-}
-
-void OnlineLogger::StoreWhenDue() {
-  if (!_dirty) return;
-  if (_urgent || std::chrono::steady_clock::now() - _lastStore >= StoreInterval()) return StoreSession();
-  QueueStore();
-}
-
 void OnlineLogger::StoreSession() {
-  _dirty = _urgent = false;
-  _lastStore = std::chrono::steady_clock::now();
-  _recordText.clear();
-  _recordText += "[{\"keepSession\":";
-  _recordText += keepLogsSession ? "true" : "false";
-  _recordText += ",\"sessionId\":\"\",\"logs\":[";
-  _recordText += cachedLogs;
-  _recordText += "]}]";
-  DataCache::CacheJSONText(SessionKey(sessionTimeStamp), _recordText, -1, TIME_UNIT::Milliseconds, false);
+  _dirty = false;
+  if (_part == 0 || keepLogsSession != _storedKeep) {
+    _storedKeep = keepLogsSession;
+    _recordText.clear();
+    _recordText += "[{\"keepSession\":";
+    _recordText += keepLogsSession ? "true" : "false";
+    _recordText += ",\"sessionId\":\"\",\"logs\":[";
+    _recordText += _part == 0 ? cachedLogs : _firstPart;
+    _recordText += "]}]";
+    DataCache::CacheJSONText(SessionKey(sessionTimeStamp), _recordText, -1, TIME_UNIT::Milliseconds, false);
+  }
+  if (_part > 0) {
+    _recordText.clear();
+    _recordText += '[';
+    _recordText += cachedLogs;
+    _recordText += ']';
+    DataCache::CacheJSONText(PartKey(sessionTimeStamp, _part), _recordText, -1, TIME_UNIT::Milliseconds, false);
+  }
+  if (cachedLogs.size() >= kPartBytes) {
+    // The part is full: later lines go to the next one, so a write costs the same however long the session.
+    if (_part == 0) _firstPart = std::move(cachedLogs);
+    cachedLogs.clear();
+    ++_part;
+  }
 }
 
 }  // namespace sdk

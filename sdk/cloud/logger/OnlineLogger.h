@@ -17,18 +17,18 @@ namespace sdk {
 //
 //   session record "OnlineLogger_CachedLogs_<id>" (no expiry, dropped at logout):
 //     {"keepSession": bool, "sessionId": "", "logs": [entry, ...]}
+//   and, for a session past 16 KiB of entries, its later entries in parts of
+//   about that size: records "OnlineLogger_CachedLogs_<id>_1", "_2", ... each
+//   [entry, ...]. The session's lines are the record's, then each part's.
 //   id store: the data save's "OnlineLogger_IdStore", session ids oldest first.
 //
-// The record is rewritten in the frame update right after an error line
-// (never inside the log call, which may come from the store itself), at
-// focus loss and at quit, and otherwise at most once a second, so a run that logs a lot does
-// not rewrite its whole session per line. A write costs in step with the
-// session's size, so the interval between plain writes grows with it too
-// (one second per 256 KiB of entries): a long session costs the main thread
-// about what a short one does, and a killed run loses at most that interval
-// of plain lines (errors, focus loss and quit are written at once). Lines logged on other threads reach
+// The record is written in the frame update after lines arrive (never
+// inside the log call, which may come from the store itself), once however
+// many lines the frame brought, and at focus loss and at quit: a killed run
+// loses at most its last frame's lines. Lines logged on other threads reach
 // the logger on the main thread through the main-thread executor, before the
-// data cache or the data save is touched.
+// data cache or the data save is touched. A host that never destroys the
+// singleton has it destroyed at exit, before the engine's log goes.
 //
 // The collector is the member collectorUrl of "OnlineLogger/OnlineLoggerSettings";
 // the environment variable FOOTBALL_LOG_COLLECTOR overrides it.
@@ -62,13 +62,11 @@ class OnlineLogger {
   std::vector<std::function<void(const platform::JsonNode& logs, bool success)>> LogsSent;
 
   int64_t sessionTimeStamp = 0;
-  // The entries of this run so far, as JSON text joined by ",".
+  // The entries of this run's current part, as JSON text joined by ",".
   std::string cachedLogs;
+  // The entries of this run so far.
   size_t cachedLogsCount = 0;
   bool keepLogsSession = false;
-
-  // The least time between two writes for plain lines: a second per 256 KiB of entries, at least one.
-  std::chrono::milliseconds StoreInterval() const;
 
   // Uploads started at this start that have not settled yet.
   int PendingUploads() const { return _pendingUploads; }
@@ -83,16 +81,20 @@ class OnlineLogger {
   static std::vector<int64_t> Ids();
   static void SaveIds(const std::vector<int64_t>& ids);
   static std::string SessionKey(int64_t id) { return cachedLogsKey + std::to_string(id); }
+  static std::string PartKey(int64_t id, int part) { return SessionKey(id) + "_" + std::to_string(part); }
+  // The record's entries, then its parts'.
+  static platform::JsonNode SessionLogs(int64_t id, const platform::JsonNode& record);
+  static void RemoveSession(int64_t id);
+
+  static constexpr size_t kPartBytes = 16 * 1024;
   static void ApplySessionsLimit();
   void UploadSavedSessions();
   void Upload(int64_t id, const platform::JsonNode& logs);
 
   void OnLog(const std::string& message, const std::string& stackTrace, engine::LogLevel level,
              std::chrono::system_clock::time_point when);
-  // A write check in the next frame update, once.
+  // A write in the next frame update, once.
   void QueueStore();
-  // Writes now after an error line or once the interval is up, else checks again next frame.
-  void StoreWhenDue();
 
   std::string _entryTail;   // the members every entry shares, as JSON text
   std::string _recordText;  // reused for every write: a long session is megabytes
@@ -100,10 +102,11 @@ class OnlineLogger {
   int _focusListener = 0;
   int _quitListener = 0;
   bool _storeQueued = false;
-  bool _dirty = false;   // lines not written yet
-  bool _urgent = false;  // among them an error line
+  bool _dirty = false;  // lines not written yet
+  int _part = 0;            // the part cachedLogs fills; 0 is the session record itself
+  std::string _firstPart;   // the record's entries once later ones go to parts
+  bool _storedKeep = false;  // keepSession as the record has it
   int _pendingUploads = 0;
-  std::chrono::steady_clock::time_point _lastStore;
 
   static inline OnlineLogger* _current = nullptr;
 };

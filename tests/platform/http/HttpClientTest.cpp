@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "support/ClosedPort.h"
+#include "support/HostileServer.h"
 #include "support/TempDir.h"
 
 using platform::HttpClient;
@@ -41,7 +42,8 @@ Outcome Wait(const HttpClient::Call& call) {
         try {
           std::rethrow_exception(e);
         } catch (const HttpError& error) {
-          done->set_value({std::nullopt, error});
+          // A copy of its own text: a copied exception shares it with the I/O thread's, which frees it unseen.
+          done->set_value({std::nullopt, HttpError(error.kind(), std::string(error.what()))});
         } catch (...) {
           done->set_value({std::nullopt, HttpError(HttpError::Kind::Other, "not an HttpError")});
         }
@@ -182,6 +184,62 @@ TEST_F(HttpClientTest, DestroyingTheClientFailsWhatIsInFlight) {
   ASSERT_TRUE(call.response.IsRejected());
   EXPECT_EQ(Wait(call).error->kind(), HttpError::Kind::Cancelled);
 }
+
+// What each hostile answer ends as, for a client that takes 1 MiB and waits 1 s for a byte.
+struct HostileCase {
+  testing_support::HostileServer::Mode mode;
+  std::string head;          // RawHead only
+  int64_t requestLimit = 0;  // the request's own maxBodyBytes, 0 for the client's
+  std::optional<HttpError::Kind> kind;  // absent: an answer
+  std::string text;                     // the error's text, or the answer's status and body
+};
+
+void PrintTo(const HostileCase& c, std::ostream* out) {
+  *out << "mode " << static_cast<int>(c.mode) << " head \"" << c.head << "\" limit " << c.requestLimit;
+}
+
+class HttpClientHostile : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(HttpClientHostile, EndsWithTheCallersExactOutcome) {
+  const HostileCase& c = GetParam();
+  testing_support::HostileServer server(c.mode, c.head);
+  HttpClientSettings settings;
+  settings.maxBodyBytes = 1 << 20;
+  settings.stallTimeoutSeconds = 1;
+  HttpClient client(settings);
+  HttpRequest request{"GET", server.url() + "/"};
+  request.maxBodyBytes = c.requestLimit;
+  Outcome outcome = Wait(client.Send(request));
+  if (c.kind) {
+    ASSERT_TRUE(outcome.error) << "answered " << outcome.response->status;
+    EXPECT_EQ(outcome.error->kind(), *c.kind) << outcome.error->what();
+    if (!c.text.empty()) {
+      EXPECT_EQ(outcome.error->what(), c.text);
+    }
+  } else {
+    ASSERT_TRUE(outcome.response) << outcome.error->what();
+    EXPECT_EQ(std::to_string(outcome.response->status) + " " + outcome.response->body, c.text);
+  }
+  // The client stopped reading near its limit: the server wrote little more.
+  int64_t limit = c.requestLimit > 0 ? c.requestLimit : settings.maxBodyBytes;
+  EXPECT_LT(server.bytesSent(), static_cast<size_t>(limit) + (16u << 20));
+}
+
+using Mode = testing_support::HostileServer::Mode;
+INSTANTIATE_TEST_SUITE_P(
+    Modes, HttpClientHostile,
+    testing::Values(HostileCase{Mode::EndlessBody, "", 0, HttpError::Kind::TooLarge, "answer larger than 1048576 bytes"},
+                    HostileCase{Mode::EndlessBody, "", 3 << 20, HttpError::Kind::TooLarge, "answer larger than 3145728 bytes"},
+                    HostileCase{Mode::HugeBody, "", 0, HttpError::Kind::TooLarge, "answer larger than 1048576 bytes"},
+                    HostileCase{Mode::StalledBody, "", 0, HttpError::Kind::Timeout, "no byte received for 1 s"},
+                    HostileCase{Mode::ResetMidBody, "", 0, HttpError::Kind::Other, ""},
+                    HostileCase{Mode::Redirect, "", 0, std::nullopt,
+                                std::string("302 ") + testing_support::HostileServer::kRedirectBody},
+                    HostileCase{Mode::RawHead, "HTTP/29", 0, HttpError::Kind::Other, "malformed status line"},
+                    HostileCase{Mode::RawHead, "HTTP/2 0", 0, HttpError::Kind::Other, "malformed status line"},
+                    HostileCase{Mode::RawHead, "HTTP/1.1 2000 OK", 0, HttpError::Kind::Other, "malformed status line"},
+                    HostileCase{Mode::RawHead, "HTTP/1.1 204 No Content", 0, std::nullopt, "204 "},
+                    HostileCase{Mode::RawHead, "HTTP/1.0 404", 0, std::nullopt, "404 "}));
 
 TEST(HttpClientPercentEncode, UnreservedStayOthersBecomeUpperCaseHex) {
   struct Case {

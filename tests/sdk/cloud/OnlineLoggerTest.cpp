@@ -12,6 +12,7 @@
 #include "engine/core/Application.h"
 #include "sdk/cloud/DataSave.h"
 #include "sdk/services/Singleton.h"
+#include "support/HostileServer.h"
 
 using platform::JsonNode;
 using sdk::DataCache;
@@ -205,6 +206,73 @@ TEST_F(OnlineLoggerTest, AFailedUploadKeepsTheSessionAndKeptSessionsOutliveTheLi
   StepUntilUploadsSettled();
   EXPECT_FALSE(Session(99).IsObject());
   EXPECT_EQ(Ids(), std::vector<int64_t>{OnlineLogger::Current()->sessionTimeStamp});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OnlineLoggerTest, EachFrameIsWrittenLongSessionsGoInPartsAndSecretsAreMasked) {
+  OnlineLogger::InstantiateOnGameStart();
+  OnlineLogger* logger = OnlineLogger::Current();
+  int64_t id = logger->sessionTimeStamp;
+  engine::Debug::Log("posted token=abc123 and {\"password\":\"pw\"}");
+  Step(1);
+  JsonNode session = Session(id);
+  ASSERT_EQ(session["logs"].Count(), 1u) << "a plain line is written in its frame";
+  EXPECT_EQ(session["logs"][0]["log"].AsString(), "posted token=*** and {\"password\":\"***\"}");
+
+  const int lines = 2000;  // some 600 KiB of entries: dozens of parts
+  for (int i = 0; i < lines; ++i) {
+    engine::Debug::Log("line " + std::to_string(i));
+    if (i % 10 == 9) Step(1);
+  }
+  Step(1);
+  EXPECT_TRUE(DataCache::HasDataKey(OnlineLogger::cachedLogsKey + std::to_string(id) + "_1"));
+
+  // The loopback backend refuses URL-encoded forms past 8 KiB: the upload is read as it is sent.
+  NextRun();
+  std::optional<JsonNode> sent;
+  OnlineLogger::Current()->LogsSent.push_back([&](const JsonNode& request, bool) { sent = request; });
+  StepUntilUploadsSettled();
+  ASSERT_TRUE(sent);
+  std::vector<std::string> texts;
+  for (const JsonNode& entry : (*sent)["logs"].elements()) {
+    if (entry["log"].AsString().starts_with("line ")) texts.push_back(entry["log"].AsString());
+  }
+  ASSERT_EQ(texts.size(), static_cast<size_t>(lines));
+  for (int i = 0; i < lines; ++i) ASSERT_EQ(texts[i], "line " + std::to_string(i));
+}
+
+TEST_F(OnlineLoggerTest, ARedirectingCollectorKeepsTheSession) {
+  testing_support::HostileServer redirecting(testing_support::HostileServer::Mode::Redirect);
+  setenv("FOOTBALL_LOG_COLLECTOR", redirecting.url().c_str(), 1);
+  OnlineLogger::InstantiateOnGameStart();
+  int64_t first = OnlineLogger::Current()->sessionTimeStamp;
+  engine::Debug::Log("a line worth keeping");
+  NextRun();
+  StepUntilUploadsSettled();
+  EXPECT_EQ(CountLog(engine::LogLevel::Warning, "[Online Logger] Failed to send log with id " + std::to_string(first) +
+                                                    " to " + redirecting.url() + "/api/public/logs/save : HTTP error 302"),
+            1);
+  EXPECT_TRUE(Session(first).IsObject());
+  std::vector<int64_t> ids = Ids();
+  EXPECT_NE(std::find(ids.begin(), ids.end(), first), ids.end());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OnlineLoggerTest, AHostThatNeverDestroysTheLoggerExitsCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        OnlineLogger::InstantiateOnGameStart();
+        engine::Debug::Log("a line before the exit");
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

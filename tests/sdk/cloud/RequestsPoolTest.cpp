@@ -4,6 +4,7 @@
 
 #include "CloudTest.h"
 #include "sdk/cloud/ApplicationController.h"
+#include "sdk/cloud/DataLoader.h"
 #include "sdk/cloud/RequestHandler.h"
 #include "sdk/cloud/VantorError.h"
 
@@ -156,6 +157,24 @@ TEST_F(RequestsPoolTest, UpdateApplicationSendsTheRecordAsAnAdministratorCall) {
   auto refused = sdk::ApplicationController::UpdateApplication(JsonNode::Parse(R"({"slug":"football"})"));
   ASSERT_TRUE(StepUntilSettled(refused));
   EXPECT_EQ(FailureOf(refused), "You are not logged in.");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RequestsPoolTest, TwoPooledLoadsInOneFrameSendThePooledCallOnce) {
+  backend.SetRoute("*", BackendAnswer{.data = JsonNode::Parse(R"({"items":[]})")});
+  RequestsPool::Instance()->AddRequest(Call("/app-admin/pooled"));
+  sdk::DataLoadRequest load{.route = "/app-admin/list", .dataKey = "items", .adminUse = true, .poolRequest = true};
+  auto first = sdk::DataLoader::GetInternetArray(load);
+  auto second = sdk::DataLoader::GetInternetArray(load);
+  ASSERT_TRUE(StepUntilSettled(first) && StepUntilSettled(second));
+  ASSERT_TRUE(ValueOf(first) && ValueOf(second)) << FailureOf(first).value_or(FailureOf(second).value_or(""));
+  std::vector<std::string> paths = SentPaths();
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), Base() + "/app-admin/pooled"), 1);
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "/api/app-admin/list"), 2);
+  EXPECT_TRUE(PooledRoutes().empty());
 }
 
 }  // namespace

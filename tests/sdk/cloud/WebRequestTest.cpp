@@ -8,6 +8,8 @@
 
 #include "CloudTest.h"
 #include "support/ClosedPort.h"
+#include "support/HostileServer.h"
+#include "sdk/cloud/RequestHandler.h"
 #include "engine/core/Texture2D.h"
 
 using platform::JsonNode;
@@ -192,6 +194,73 @@ TEST_F(WebRequestTest, FileSourcesReadPathsAndSpriteRegions) {
   EXPECT_EQ(region.height(), 1);
   EXPECT_EQ(region.GetPixel(0, 0).g, 255);
   EXPECT_THROW(FormFile(engine::Sprite{texture, 3, 3, 2, 2}, "s.png"), std::invalid_argument);
+}
+
+}  // namespace
+
+namespace {
+
+// Each caller's exact outcome against each hostile answer, for the default
+// 16 MiB body limit and a stall limit of 1 s.
+TEST_F(WebRequestTest, HostileAnswersEndWithEachCallersExactError) {
+  using Mode = testing_support::HostileServer::Mode;
+  platform::HttpClientSettings settings;
+  settings.stallTimeoutSeconds = 1;
+  engine::Network::Configure(settings);
+  struct Case {
+    Mode mode;
+    std::string post, get, download;  // the rejection, or "resolved: " + the resolved node
+  };
+  const std::string tooLarge = "answer larger than 16777216 bytes";
+  const std::string redirectBody = std::string("resolved: ") + testing_support::HostileServer::kRedirectBody;
+  const std::vector<Case> cases = {
+      {Mode::EndlessBody, tooLarge, tooLarge, tooLarge},
+      {Mode::HugeBody, tooLarge, tooLarge, tooLarge},
+      {Mode::StalledBody, "Request timeout", "Request timeout", "Request timeout"},
+      {Mode::Redirect, "HTTP error 302", redirectBody, "HTTP error 302"},
+      {Mode::ResetMidBody, "Network error", "Network error", "Network error"},
+  };
+  auto outcome = [this](const auto& promise) {
+    if (!StepUntilSettled(promise, 20000)) return std::string("pending");
+    if (auto failure = FailureOf(promise)) return *failure;
+    if constexpr (std::is_same_v<std::decay_t<decltype(*ValueOf(promise))>, std::string>) {
+      return "resolved: " + *ValueOf(promise);
+    } else {
+      return "resolved: " + ValueOf(promise)->ToString();
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    testing_support::HostileServer server(c.mode);
+    EXPECT_EQ(outcome(WebRequest::PostRequest(server.url() + "/", JsonNode(), 5000)), c.post);
+    EXPECT_EQ(outcome(WebRequest::GetRequest(server.url() + "/")), c.get);
+    EXPECT_EQ(outcome(WebRequest::DownloadTextFile(server.url() + "/")), c.download);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Past 64 KiB the parse runs on a thread of its own: the answer still settles on the main thread, whole.
+TEST_F(WebRequestTest, ALargeAnswerIsParsedAsideAndSettlesOnTheMainThread) {
+  JsonNode items = JsonNode::Array();
+  for (int i = 0; i < 20000; ++i) items.Add(JsonNode::Parse(R"({"id":"item)" + std::to_string(i) + R"(","v":1})"));
+  JsonNode data = JsonNode::Object();
+  data.Set("items", items);
+  backend.SetRoute("*", BackendAnswer{.data = data});
+  std::thread::id main = std::this_thread::get_id();
+  std::vector<std::thread::id> settledOn;
+  auto plain = WebRequest::PostRequest(Url("/large"), JsonNode(), 5000);
+  auto envelope = sdk::RequestHandler::Post("/public/large", JsonNode(), false);
+  plain.Finally([&] { settledOn.push_back(std::this_thread::get_id()); });
+  envelope.Finally([&] { settledOn.push_back(std::this_thread::get_id()); });
+  ASSERT_TRUE(StepUntilSettled(plain) && StepUntilSettled(envelope));
+  ASSERT_TRUE(ValueOf(plain)) << FailureOf(plain).value_or("");
+  ASSERT_TRUE(ValueOf(envelope)) << FailureOf(envelope).value_or("");
+  EXPECT_EQ((*ValueOf(plain))["data"]["items"], items);
+  EXPECT_EQ((*ValueOf(envelope)).Data.value_or(JsonNode())["items"], items);
+  EXPECT_EQ(settledOn, (std::vector<std::thread::id>{main, main}));
 }
 
 }  // namespace
