@@ -77,7 +77,7 @@ TEST_F(EmulatorAnalyticsTest, TwoRunsArriveWithTheConsentTheStaffSnapshotAndTwoS
 
   Messages events, properties;
   EXPECT_TRUE(PullUntil("user_event", events, [](const Messages& got) {
-    return Values(got, "name").count("idfa consent response") > 0;
+    return Values(got, "name").count("idfa consent response") > 0 && Values(got, "session_number").count("2") > 0;
   }));
   EXPECT_TRUE(PullUntil("user_property", properties,
                         [](const Messages& got) { return Values(got, "nb_sessions").count("2") > 0; }));
@@ -94,7 +94,7 @@ TEST_F(EmulatorAnalyticsTest, TwoRunsArriveWithTheConsentTheStaffSnapshotAndTwoS
   std::set<std::string> staff = Values(properties, "is Vantorer");
   staff.erase("(none)");
   EXPECT_EQ(staff, (std::set<std::string>{"False"})) << "a release build is a store install";
-  EXPECT_EQ(Values(events, "session_number"), (std::set<std::string>{"1"})) << "the second run sends no event";
+  EXPECT_EQ(Values(events, "session_number"), (std::set<std::string>{"1", "2"})) << "both runs report their play";
   EXPECT_EQ(Values(properties, "nb_sessions"), (std::set<std::string>{"1", "2"}));
   std::set<std::string> users = Values(events, "user_id");
   users.merge(Values(properties, "user_id"));
