@@ -8,6 +8,7 @@
 #include "engine/core/LoadError.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/net/Network.h"
 #include "sdk/analytics/AnalyticsTypes.h"
 #include "sdk/analytics/HttpClientManager.h"
 #include "sdk/analytics/SharedDataVersionSaver.h"
@@ -55,4 +56,9 @@ void SdkRuntime::FinishPublishing() {
     emptyPumps = sdk::HttpClientManager::Instance().QueuedCount() == 0 ? emptyPumps + 1 : 0;
     if (emptyPumps < 2) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+}
+
+void SdkRuntime::Shutdown() {
+  sdk::MainThreadExecutor::Close();
+  engine::Network::Shutdown();
 }

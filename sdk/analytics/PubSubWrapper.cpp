@@ -26,6 +26,16 @@ std::span<const uint8_t> Bytes(const std::string& text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
+bool Cancelled(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const platform::HttpError& e) {
+    return e.kind() == platform::HttpError::Kind::Cancelled;
+  } catch (...) {
+    return false;
+  }
+}
+
 void Warn(const std::string& what, const std::string& key) {
   engine::Debug::LogWarning("PubSubWrapper: the attribute '" + platform::CutForMessage(key, 64) + "' " + what);
 }
@@ -382,7 +392,7 @@ void PubSubWrapper::PushMessage(std::string dataString, std::string urlEndpoint,
         }
       })
       .Catch([weak](const std::exception_ptr& error) {
-        if (!weak.lock()) return;
+        if (!weak.lock() || Cancelled(error)) return;  // dropped by the full queue, which warned once
         _isReady = false;
         _isInitializing = false;
         engine::Debug::LogError("PushMessage failed : " + platform::FailureText(error));

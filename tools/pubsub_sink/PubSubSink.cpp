@@ -145,6 +145,11 @@ PubSubSink::PubSubSink(PubSubSinkOptions options) : _options(std::move(options))
 }
 
 PubSubSink::~PubSubSink() {
+  {
+    std::lock_guard guard(_lock);
+    _stopping = true;
+  }
+  _stopped.notify_all();
   _server->stop();
   _thread.join();
   std::error_code ignored;
@@ -182,6 +187,11 @@ void PubSubSink::AnswerTokensWith(int status, std::string body) {
 void PubSubSink::AnswerPublishesWith(int status) {
   std::lock_guard guard(_lock);
   _publishStatus = status;
+}
+
+void PubSubSink::AnswerPublishesAfter(std::chrono::milliseconds delay) {
+  std::lock_guard guard(_lock);
+  _publishDelay = delay;
 }
 
 void PubSubSink::RevokeTokens() {
@@ -293,7 +303,8 @@ void PubSubSink::Publish(const httplib::Request& request, httplib::Response& res
   };
   int forced = 0;
   {
-    std::lock_guard guard(_lock);
+    std::unique_lock guard(_lock);
+    _stopped.wait_for(guard, _publishDelay, [this] { return _stopping; });
     forced = _publishStatus;
   }
   if (forced) return refuse(forced, "answer set by the test");
