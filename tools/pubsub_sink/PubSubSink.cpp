@@ -194,6 +194,11 @@ void PubSubSink::AnswerPublishesAfter(std::chrono::milliseconds delay) {
   _publishDelay = delay;
 }
 
+size_t PubSubSink::PublishesArrived() const {
+  std::lock_guard guard(_lock);
+  return _publishesArrived;
+}
+
 void PubSubSink::RevokeTokens() {
   std::lock_guard guard(_lock);
   _tokens.clear();
@@ -304,6 +309,7 @@ void PubSubSink::Publish(const httplib::Request& request, httplib::Response& res
   int forced = 0;
   {
     std::unique_lock guard(_lock);
+    ++_publishesArrived;
     _stopped.wait_for(guard, _publishDelay, [this] { return _stopping; });
     forced = _publishStatus;
   }

@@ -92,6 +92,8 @@ class PubSubSink {
   // Holds each later publish this long before judging it (0: none), as a
   // peer that answers late; a hold ends early when the sink stops.
   void AnswerPublishesAfter(std::chrono::milliseconds delay);
+  // Publishes that have arrived, held ones included.
+  size_t PublishesArrived() const;
   // Makes the issued tokens invalid, as when they expire (publishes get 401).
   void RevokeTokens();
 
@@ -116,6 +118,7 @@ class PubSubSink {
   std::string _tokenBody;
   int _publishStatus = 0;
   std::chrono::milliseconds _publishDelay{0};
+  size_t _publishesArrived = 0;
   bool _stopping = false;
   std::condition_variable _stopped;  // with _lock: ends the publishes' holds
   uint64_t _nextMessageId = 1;
