@@ -11,6 +11,7 @@
 #include "engine/net/Network.h"
 #include "sdk/analytics/AnalyticsTypes.h"
 #include "sdk/analytics/HttpClientManager.h"
+#include "sdk/analytics/PubSubWrapper.h"
 #include "sdk/analytics/SharedDataVersionSaver.h"
 #include "sdk/analytics/VantorerChecker.h"
 #include "sdk/cloud/logger/OnlineLogger.h"
@@ -59,6 +60,7 @@ void SdkRuntime::FinishPublishing() {
 }
 
 void SdkRuntime::Shutdown() {
+  sdk::PubSubWrapper::CloseOutbox();
   sdk::MainThreadExecutor::Close();
   engine::Network::Shutdown();
 }

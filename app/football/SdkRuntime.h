@@ -19,10 +19,11 @@ class Scene;
 //   3. FinishPublishing, when the game quits (after its one focus loss, which
 //      hands analytics' pending batch to the HTTP queue): the executor pumped
 //      until that queue is empty or QuitSeconds have passed.
-//   4. Shutdown, once the engine is gone: the executor closes (what still
-//      waits, and every later completion, is dropped), then the process's one
-//      HTTP engine stops, cancelling what is left in flight; no cancelled
-//      transfer's completion can reach a queue that exit takes down.
+//   4. Shutdown, once the engine is gone: the analytics outbox stores what it
+//      was handed and stops, the executor closes (what still waits, and every
+//      later completion, is dropped), then the process's one HTTP engine
+//      stops, cancelling what is left in flight; no cancelled transfer's
+//      completion can reach a queue that exit takes down.
 // The game never waits for the services. Main thread only.
 class SdkRuntime {
  public:

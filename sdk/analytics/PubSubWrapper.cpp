@@ -8,6 +8,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Resources.h"
 #include "engine/core/StaticState.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "platform/crypto/Base64.h"
 #include "platform/crypto/CryptoError.h"
 #include "platform/http/HttpClient.h"
@@ -157,7 +158,22 @@ void PubSubWrapper::Init() {
     HttpClientManager::Configure(std::move(transport));
   }
   _instance = std::shared_ptr<PubSubWrapper>(new PubSubWrapper(std::move(settings), std::move(emulator)));
+  if (_instance->_settings->outbox.enabled) {
+    std::weak_ptr<PubSubWrapper> weak = _instance;
+    try {
+      _instance->_outbox = std::make_unique<AnalyticsOutbox>(
+          engine::PreferenceStore::Folder(), _instance->_settings->outbox, [weak](const AnalyticsOutbox::Entry& entry) {
+            if (auto self = weak.lock()) self->SendStored(entry);
+          });
+    } catch (const std::runtime_error& e) {
+      engine::Debug::LogError(std::string("PubSubWrapper: no outbox for this run: ") + e.what());
+    }
+  }
   if (!_instance->_emulatorHost) _instance->Setup();
+}
+
+void PubSubWrapper::CloseOutbox() {
+  if (_instance) _instance->_outbox.reset();
 }
 
 PubSubWrapper& PubSubWrapper::Instance() {
@@ -354,6 +370,7 @@ void PubSubWrapper::SetUserProperty(const AnalyticsParameters& properties,
 void PubSubWrapper::PreparePushMessage(std::string dataString, std::string route,
                                        std::optional<std::string> debugLogs, bool flushing) {
   if (_keyUnavailable) return;  // reported once when the key was read
+  if (_outbox) return _outbox->Add(std::move(route), std::move(dataString));
   if (_emulatorHost || UtcClock::NowSeconds() + REFRESH_MARGIN_SECONDS < _tokenExpiracy) {
     return PushMessage(std::move(dataString), std::move(route), std::move(debugLogs), flushing);
   }
@@ -396,6 +413,49 @@ void PubSubWrapper::PushMessage(std::string dataString, std::string urlEndpoint,
         _isReady = false;
         _isInitializing = false;
         engine::Debug::LogError("PushMessage failed : " + platform::FailureText(error));
+      });
+}
+
+void PubSubWrapper::SendStored(const AnalyticsOutbox::Entry& entry) {
+  if (_emulatorHost || UtcClock::NowSeconds() + REFRESH_MARGIN_SECONDS < _tokenExpiracy) return PostStored(entry);
+  std::weak_ptr<PubSubWrapper> weak = weak_from_this();
+  GetAccessToken().Finally([weak, entry] {
+    if (auto self = weak.lock()) self->PostStored(entry);
+  });
+}
+
+void PubSubWrapper::PostStored(const AnalyticsOutbox::Entry& entry) {
+  if (!_outbox) return;
+  // Without a token nothing goes out: the entry waits for the next attempt.
+  if (_keyUnavailable || (!_emulatorHost && _accessToken.empty())) {
+    return _outbox->Complete(entry.id, AnalyticsOutbox::Outcome::Failed);
+  }
+  HttpClientManager::Headers headers = HttpClientManager::RequestHeaders();
+  if (!_emulatorHost) headers.emplace_back("Authorization", "Bearer " + _accessToken);
+  std::weak_ptr<PubSubWrapper> weak = weak_from_this();
+  const int64_t id = entry.id;
+  HttpClientManager::PostJsonAsync(entry.route, entry.body, std::move(headers))
+      .Then([weak, id](const platform::HttpResponse& response) {
+        auto self = weak.lock();
+        if (!self || !self->_outbox) return;
+        const long status = response.status;
+        AnalyticsOutbox::Outcome outcome = AnalyticsOutbox::Outcome::Failed;
+        if (status >= 200 && status < 300) {
+          outcome = AnalyticsOutbox::Outcome::Delivered;
+        } else if (status >= 400 && status < 500 && status != 401 && status != 408 && status != 429) {
+          outcome = AnalyticsOutbox::Outcome::Refused;
+        }
+        if (status == 401) self->_tokenExpiracy = 0;  // the next attempt fetches a fresh token
+        if (outcome != AnalyticsOutbox::Outcome::Delivered) {
+          engine::Debug::LogError("PushMessage failed : HTTP " + std::to_string(status));
+        }
+        self->_outbox->Complete(id, outcome);
+      })
+      .Catch([weak, id](const std::exception_ptr& error) {
+        auto self = weak.lock();
+        if (!self || !self->_outbox) return;
+        if (!Cancelled(error)) engine::Debug::LogError("PushMessage failed : " + platform::FailureText(error));
+        self->_outbox->Complete(id, AnalyticsOutbox::Outcome::Failed);
       });
 }
 

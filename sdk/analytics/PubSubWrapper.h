@@ -13,6 +13,7 @@
 #include "platform/crypto/Pkcs12Key.h"
 #include "platform/json/Json.h"
 #include "platform/promise/Promise.h"
+#include "sdk/analytics/AnalyticsOutbox.h"
 #include "sdk/analytics/PubSubSettings.h"
 #include "sdk/analytics/QuantiflowEvent.h"
 
@@ -29,6 +30,12 @@ namespace sdk {
 // With PUBSUB_EMULATOR_HOST=host:port (an empty value is unset) it is ready
 // once Init has run, reads no key, asks for no token and publishes over
 // plain HTTP without an Authorization header.
+//
+// With the settings' outbox enabled, every publish body goes to the durable
+// outbox (AnalyticsOutbox) instead, which hands them back one at a time,
+// oldest first; each leaves it on a 2xx or a refusal that would never
+// succeed (a 4xx but 401, 408 and 429), and stays for a later attempt on any
+// other answer, on a transport failure, or without a token.
 //
 // The key password and the tokens never appear in a log line or an error.
 class PubSubWrapper : public std::enable_shared_from_this<PubSubWrapper> {
@@ -88,6 +95,10 @@ class PubSubWrapper : public std::enable_shared_from_this<PubSubWrapper> {
   const PubSubSettings& Settings() const { return *_settings; }
   int32_t TokenExpiracy() const { return _tokenExpiracy; }
 
+  // At quit: what was handed to the outbox is stored and its thread stops.
+  static void CloseOutbox();
+  AnalyticsOutbox* Outbox() const { return _outbox.get(); }
+
   ~PubSubWrapper();
   // Forgets the instance and the flags (waits for a key read in progress).
   static void ResetForTests();
@@ -95,6 +106,8 @@ class PubSubWrapper : public std::enable_shared_from_this<PubSubWrapper> {
  private:
   PubSubWrapper(std::shared_ptr<PubSubSettings> settings, std::optional<std::string> emulatorHost);
   platform::Promise<void> LoadKey();
+  void SendStored(const AnalyticsOutbox::Entry& entry);
+  void PostStored(const AnalyticsOutbox::Entry& entry);
 
   std::shared_ptr<PubSubSettings> _settings;
   std::optional<std::string> _emulatorHost;
@@ -105,6 +118,7 @@ class PubSubWrapper : public std::enable_shared_from_this<PubSubWrapper> {
   bool _keyUnavailable = false;
   std::optional<platform::Promise<void>> _keyLoad;  // the one read of the run
   std::thread _keyReader;
+  std::unique_ptr<AnalyticsOutbox> _outbox;  // when enabled
 
   static inline bool _isReady = false;
   static inline bool _isInitializing = false;
