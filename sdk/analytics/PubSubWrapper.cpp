@@ -176,6 +176,10 @@ void PubSubWrapper::CloseOutbox() {
   if (_instance) _instance->_outbox.reset();
 }
 
+bool PubSubWrapper::OutboxHoldsRequests() {
+  return _instance && _instance->_outbox && _instance->_outbox->StoredCount() > 0;
+}
+
 PubSubWrapper& PubSubWrapper::Instance() {
   if (!_instance) throw std::logic_error("You must call PubSubWrapper.Init() before using its other static methods");
   return *_instance;
@@ -345,10 +349,12 @@ std::vector<std::string> PubSubWrapper::JsonFormatter(const std::vector<std::str
   return bodies;
 }
 
+std::string PubSubWrapper::PublishBase() const {
+  return _emulatorHost ? "http://" + *_emulatorHost : _settings->pubSubEndpoint;
+}
+
 std::string PubSubWrapper::PublishAddress(const std::string& topic) {
-  const PubSubWrapper& self = Instance();
-  const std::string base = self._emulatorHost ? "http://" + *self._emulatorHost : self._settings->pubSubEndpoint;
-  return base + TOPICS_PATH + topic + ":publish";
+  return Instance().PublishBase() + TOPICS_PATH + topic + ":publish";
 }
 
 void PubSubWrapper::SendEvents(const std::vector<QuantiflowEvent>& events, bool flushing,
@@ -370,7 +376,12 @@ void PubSubWrapper::SetUserProperty(const AnalyticsParameters& properties,
 void PubSubWrapper::PreparePushMessage(std::string dataString, std::string route,
                                        std::optional<std::string> debugLogs, bool flushing) {
   if (_keyUnavailable) return;  // reported once when the key was read
-  if (_outbox) return _outbox->Add(std::move(route), std::move(dataString));
+  if (_outbox) {
+    // Stored without the endpoint, so a later launch sends it to the endpoint of its own settings.
+    const std::string base = PublishBase();
+    if (route.starts_with(base)) route.erase(0, base.size());
+    return _outbox->Add(std::move(route), std::move(dataString));
+  }
   if (_emulatorHost || UtcClock::NowSeconds() + REFRESH_MARGIN_SECONDS < _tokenExpiracy) {
     return PushMessage(std::move(dataString), std::move(route), std::move(debugLogs), flushing);
   }
@@ -434,7 +445,8 @@ void PubSubWrapper::PostStored(const AnalyticsOutbox::Entry& entry) {
   if (!_emulatorHost) headers.emplace_back("Authorization", "Bearer " + _accessToken);
   std::weak_ptr<PubSubWrapper> weak = weak_from_this();
   const int64_t id = entry.id;
-  HttpClientManager::PostJsonAsync(entry.route, entry.body, std::move(headers))
+  const std::string route = entry.route.starts_with("/") ? PublishBase() + entry.route : entry.route;
+  HttpClientManager::PostJsonAsync(route, entry.body, std::move(headers))
       .Then([weak, id](const platform::HttpResponse& response) {
         auto self = weak.lock();
         if (!self || !self->_outbox) return;

@@ -97,6 +97,8 @@ class PubSubWrapper : public std::enable_shared_from_this<PubSubWrapper> {
 
   // At quit: what was handed to the outbox is stored and its thread stops.
   static void CloseOutbox();
+  // The outbox holds a request not yet delivered (waits for its writer).
+  static bool OutboxHoldsRequests();
   AnalyticsOutbox* Outbox() const { return _outbox.get(); }
 
   ~PubSubWrapper();
@@ -106,6 +108,8 @@ class PubSubWrapper : public std::enable_shared_from_this<PubSubWrapper> {
  private:
   PubSubWrapper(std::shared_ptr<PubSubSettings> settings, std::optional<std::string> emulatorHost);
   platform::Promise<void> LoadKey();
+  // The emulator's address or the settings' endpoint, before the topics' path.
+  std::string PublishBase() const;
   void SendStored(const AnalyticsOutbox::Entry& entry);
   void PostStored(const AnalyticsOutbox::Entry& entry);
 
