@@ -196,13 +196,19 @@ class QuitInFlightTest : public testing::TestWithParam<QuitCase> {
                                      {"tokenEndpoint", sink.TokenUrl()},
                                      {"caBundle", sink.CaFile()}};
     std::ofstream(dir.path() / "pubsub.json") << settings.dump();
+    if (const char* old = std::getenv("FOOTBALL_RESOURCES")) oldResources = old;
     setenv("FOOTBALL_RESOURCES", (dir.path() / "resources").c_str(), 1);
     setenv("FOOTBALL_PUBSUB_SETTINGS", (dir.path() / "pubsub.json").c_str(), 1);
   }
   ~QuitInFlightTest() override {
     unsetenv("PUBSUB_EMULATOR_HOST");
-    unsetenv("FOOTBALL_RESOURCES");
     unsetenv("FOOTBALL_PUBSUB_SETTINGS");
+    if (!GetParam().signedFlow) return;
+    if (oldResources) {
+      setenv("FOOTBALL_RESOURCES", oldResources->c_str(), 1);  // the test command's, which later children need
+    } else {
+      unsetenv("FOOTBALL_RESOURCES");
+    }
   }
   static tools::PubSubSinkOptions Options(bool tls) {
     tools::PubSubSinkOptions options;
@@ -215,6 +221,7 @@ class QuitInFlightTest : public testing::TestWithParam<QuitCase> {
   tools::PubSubSink sink{Options(GetParam().signedFlow)};
   testing_support::TempDir dir;
   std::optional<analytics_testing::ResourcesWithKey> resources;
+  std::optional<std::string> oldResources;
 };
 
 TEST_P(QuitInFlightTest, TheQuitEndsCleanlyWithinItsTwoSeconds) {
