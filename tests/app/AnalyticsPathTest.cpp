@@ -183,6 +183,11 @@ std::ostream& operator<<(std::ostream& out, const QuitCase& c) {
 class QuitInFlightTest : public testing::TestWithParam<QuitCase> {
  protected:
   QuitInFlightTest() {
+    // What this checks under the address sanitizer is memory misuse at exit; the children keep the
+    // libraries' process-long state (OpenSSL's providers, the GL driver's), which its leak check reports.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    oldAsanOptions = asan ? asan : "";
+    setenv("ASAN_OPTIONS", (oldAsanOptions + ":detect_leaks=0").c_str(), 1);
     sink.AnswerPublishesAfter(30s);
     if (!GetParam().signedFlow) {
       setenv("PUBSUB_EMULATOR_HOST", sink.HostAndPort().c_str(), 1);
@@ -201,6 +206,7 @@ class QuitInFlightTest : public testing::TestWithParam<QuitCase> {
     setenv("FOOTBALL_PUBSUB_SETTINGS", (dir.path() / "pubsub.json").c_str(), 1);
   }
   ~QuitInFlightTest() override {
+    setenv("ASAN_OPTIONS", oldAsanOptions.c_str(), 1);
     unsetenv("PUBSUB_EMULATOR_HOST");
     unsetenv("FOOTBALL_PUBSUB_SETTINGS");
     if (!GetParam().signedFlow) return;
@@ -222,6 +228,7 @@ class QuitInFlightTest : public testing::TestWithParam<QuitCase> {
   testing_support::TempDir dir;
   std::optional<analytics_testing::ResourcesWithKey> resources;
   std::optional<std::string> oldResources;
+  std::string oldAsanOptions;
 };
 
 TEST_P(QuitInFlightTest, TheQuitEndsCleanlyWithinItsTwoSeconds) {
