@@ -177,7 +177,8 @@ void BM_OutboxHandOverOnMainThread(benchmark::State& state) {
   }
   state.counters["largest_us"] = largest * 1e6;
 }
-BENCHMARK(BM_OutboxHandOverOnMainThread)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2);
+// A fixed count: the bodies go to disk, about 30 MB.
+BENCHMARK(BM_OutboxHandOverOnMainThread)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5000)->Repetitions(3);
 
 // For comparison: batches of `range(0)` events with the whole batch step,
 // the body of the batch and the save of both stores (a synced SQLite write).
