@@ -1,8 +1,10 @@
 // The analytics hub's main-thread cost: one gameplay event with five
 // parameters through the hub to three ready providers, and the frame time
 // that the hub's polling adds while 1,000 events wait for a provider that
-// is not ready.
+// is not ready, and the heap that 100,000 events leave held for a provider
+// that is not ready (the hub keeps at most 10,000 of them).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -133,6 +135,29 @@ void FrameWithEventsWaitingForAProvider(benchmark::State& state) {
   sdk::MainThreadExecutor::ResetForTests();
 }
 BENCHMARK(FrameWithEventsWaitingForAProvider)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The heap still in use after state.range(0) events while provider 1 is
+// not ready: what the hub holds for it (the ready providers keep nothing).
+void HeapHeldForAProviderThatIsNotReady(benchmark::State& state) {
+  Once();
+  engine::Engine engine;
+  sdk::MainThreadExecutor::initMainThread(true);
+  CountingProvider<1>::ready = false;
+  for (auto _ : state) {
+    sdk::AnalyticsCenter hub;
+    hub.Init();
+    malloc_trim(0);
+    const size_t before = mallinfo2().uordblks;
+    for (int64_t i = 0; i < state.range(0); ++i) hub.SendGamePlayEvent("Level_Complete", 1, FiveParameters());
+    const size_t held = mallinfo2().uordblks - before;
+    state.counters["held_MB"] = static_cast<double>(held) / 1e6;
+    state.counters["held_events"] = static_cast<double>(hub.WaitingCount());
+    state.counters["bytes_per_held_event"] = static_cast<double>(held) / static_cast<double>(hub.WaitingCount());
+  }
+  CountingProvider<1>::ready = true;
+  sdk::MainThreadExecutor::ResetForTests();
+}
+BENCHMARK(HeapHeldForAProviderThatIsNotReady)->Arg(100'000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -81,7 +81,7 @@ BENCHMARK(BM_PublishThroughQueue)->Unit(benchmark::kMicrosecond)->UseRealTime()-
 void BM_PublishHttpClientOnly(benchmark::State& state) {
   const std::string url = Url();
   platform::HttpClient client;
-  platform::HttpRequest request{"POST", url, {"Accept: application/json", "Content-Type: text/plain; charset=utf-8"},
+  platform::HttpRequest request{"POST", url, {"Accept: application/json", "Content-Type: application/json; charset=utf-8"},
                                 Body()};
   for (auto _ : state) {
     std::promise<bool> done;
@@ -101,7 +101,7 @@ void BM_PublishBareCurl(benchmark::State& state) {
   CURL* curl = curl_easy_init();
   curl_slist* headers = curl_slist_append(nullptr, "Expect:");
   headers = curl_slist_append(headers, "Accept: application/json");
-  headers = curl_slist_append(headers, "Content-Type: text/plain; charset=utf-8");
+  headers = curl_slist_append(headers, "Content-Type: application/json; charset=utf-8");
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);

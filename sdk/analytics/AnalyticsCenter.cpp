@@ -192,6 +192,13 @@ void AnalyticsCenter::NormalizeEvent(std::string& key, AnalyticsParameters& para
     }
     std::fill_n(parametersKeys.begin(), count, std::string());
   }
+  // The keys added below and the event id must fit too: a provider refuses more.
+  const size_t added = 2 + !lastOpenedMenuName.empty() + !lastModeNameStarted.empty() + (lastLevelStarted >= 0);
+  if (parameters.size() + added > MAX_PARAMETERS) {
+    throw std::invalid_argument("the event '" + key + "' has " + std::to_string(parameters.size()) +
+                                " parameters, more than the " + std::to_string(MAX_PARAMETERS - added) +
+                                " allowed with the " + std::to_string(added) + " the hub adds");
+  }
   if (auto harmonized = HarmonizeString(key)) key = std::move(*harmonized);
 
   const std::string counterKey = "event_occurence_" + key;
@@ -273,6 +280,11 @@ std::vector<std::shared_ptr<IAnalyticsProvider>> AnalyticsCenter::Existing(const
   return found;
 }
 
+size_t AnalyticsCenter::WaitingCount(const std::string& provider) const {
+  auto it = _providers.find(provider);
+  return it == _providers.end() ? 0 : _waits->WaitingCount(it->second.get());
+}
+
 void AnalyticsCenter::WaitForInitialization(std::function<void()> then) {
   _waits->WaitFor(
       this, INITIALIZATION_POLL_SECONDS, [this] { return _isInit; }, std::move(then));
@@ -281,7 +293,8 @@ void AnalyticsCenter::WaitForInitialization(std::function<void()> then) {
 void AnalyticsCenter::WaitFor(std::shared_ptr<IAnalyticsProvider> provider, std::function<void()> then) {
   const IAnalyticsProvider* key = provider.get();
   _waits->WaitFor(
-      key, PROVIDER_POLL_SECONDS, [provider = std::move(provider)] { return provider->IsReady(); }, std::move(then));
+      key, PROVIDER_POLL_SECONDS, [provider = std::move(provider)] { return provider->IsReady(); }, std::move(then),
+      MAX_WAITING_CALLS, [key] { return key->Name(); });
 }
 
 AnalyticsCenter::Providers AnalyticsCenter::GetAllProviders() {

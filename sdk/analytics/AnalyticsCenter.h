@@ -40,6 +40,9 @@ class AnalyticsCenter : public engine::Object, public IService {
   static constexpr double INITIALIZATION_POLL_SECONDS = 0.2;
   static constexpr double PROVIDER_POLL_SECONDS = 0.05;
   static constexpr size_t MAX_PARAMETERS = 64;
+  // Events, properties and purchases held for one provider that is not
+  // ready; the oldest are dropped past it.
+  static constexpr size_t MAX_WAITING_CALLS = 10'000;
 
   AnalyticsCenter();
 
@@ -54,8 +57,9 @@ class AnalyticsCenter : public engine::Object, public IService {
   bool IsInit() const { return _isInit; }
   const ProviderMap& GetProviders() const { return _providers; }
 
-  // More than MAX_PARAMETERS parameters are std::invalid_argument, and
-  // nothing is sent or counted.
+  // More parameters than fit in MAX_PARAMETERS with the keys the hub adds
+  // (occurrence, id, and the menu, mode and level when set) are
+  // std::invalid_argument, and nothing is sent or counted.
   void SendGamePlayEvent(const std::string& key, float value = 1, AnalyticsParameters parameters = {});
   void SendUAEvent(const std::string& key, float value = 1, AnalyticsParameters parameters = {});
   void SendEvent(std::string key, Providers providers, float value, AnalyticsParameters parameters);
@@ -80,6 +84,8 @@ class AnalyticsCenter : public engine::Object, public IService {
   void WaitFor(std::shared_ptr<IAnalyticsProvider> provider, std::function<void()> then);
   // Forwarding steps still waiting.
   size_t WaitingCount() const { return _waits->WaitingCount(); }
+  // The calls held for the provider of that name.
+  size_t WaitingCount(const std::string& provider) const;
 
   // Provider names from the configuration, in its order.
   static Providers GetAllProviders();

@@ -32,7 +32,7 @@ platform::Promise<platform::HttpResponse> HttpClientManager::PostJsonAsync(const
                                                                            std::optional<Headers> headers) {
   Headers filled = headers ? std::move(*headers) : RequestHeaders();
   filled.emplace_back("Accept", "application/json");
-  return PostAsync(endpoint, Content{json, TEXT_CONTENT_TYPE}, std::move(filled));
+  return PostAsync(endpoint, Content{json, JSON_CONTENT_TYPE}, std::move(filled));
 }
 
 platform::Promise<platform::HttpResponse> HttpClientManager::PostAsync(const std::string& endpoint, Content content,

@@ -33,14 +33,14 @@ class HttpClientManager : public std::enable_shared_from_this<HttpClientManager>
     std::string body;
     std::string contentType;
   };
-  static inline const std::string TEXT_CONTENT_TYPE = "text/plain; charset=utf-8";
+  static inline const std::string JSON_CONTENT_TYPE = "application/json; charset=utf-8";
   static constexpr size_t MAX_QUEUED = 64;
 
   static HttpClientManager& Instance();
   // A fresh, empty collection for the caller to fill.
   static Headers RequestHeaders() { return {}; }
 
-  // Adds Accept: application/json and sends `json` as UTF-8 text content.
+  // Adds Accept: application/json and sends `json` as UTF-8 JSON content.
   static platform::Promise<platform::HttpResponse> PostJsonAsync(const std::string& endpoint, const std::string& json,
                                                                  std::optional<Headers> headers = std::nullopt);
   static platform::Promise<platform::HttpResponse> PostAsync(const std::string& endpoint, Content content,

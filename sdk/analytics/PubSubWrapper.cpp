@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <random>
 #include <stdexcept>
 
 #include "engine/core/Debug.h"
@@ -17,6 +18,7 @@
 #include "sdk/analytics/HttpClientManager.h"
 #include "sdk/analytics/UtcClock.h"
 #include "sdk/services/MainThreadExecutor.h"
+#include "sdk/services/SteadyClock.h"
 
 namespace sdk {
 namespace {
@@ -187,14 +189,74 @@ PubSubWrapper& PubSubWrapper::Instance() {
 
 bool PubSubWrapper::IsReady() {
   if (_instance && _instance->_emulatorHost) return true;
-  if (!_isInitializing && !_isReady) {
-    _isInitializing = true;
-    if (_instance) _instance->Setup();
-  }
+  if (!_isReady && _instance) _instance->FetchTokenWhenDue();
   return _isReady;
 }
 
-platform::Promise<void> PubSubWrapper::Setup() { return GetAccessToken(); }
+platform::Promise<void> PubSubWrapper::Setup() {
+  if (_isInitializing) return platform::Promise<void>::Resolved();
+  _isInitializing = true;
+  return GetAccessToken();
+}
+
+void PubSubWrapper::FetchTokenWhenDue() {
+  if (_isInitializing || _keyUnavailable || SteadyClock::Now() < _nextFetch) return;
+  Setup();
+}
+
+bool PubSubWrapper::HoldsToken() const {
+  return !_accessToken.empty() && UtcClock::NowSeconds() + REFRESH_MARGIN_SECONDS < _tokenExpiracy;
+}
+
+void PubSubWrapper::TokenFetched(std::string token) {
+  if (_failedFetches > 0) {
+    std::string line = "PubSubWrapper: an access token was fetched after " + std::to_string(_failedFetches) +
+                       " failed attempts";
+    if (_droppedWaiting) line += "; " + std::to_string(_droppedWaiting) + " publishes waiting for it were dropped";
+    engine::Debug::Log(line);
+  }
+  _accessToken = std::move(token);
+  _failedFetches = 0;
+  _lastFailure.clear();
+  _droppedWaiting = 0;
+  _isReady = true;
+  _isInitializing = false;
+  std::deque<Push> waiting = std::move(_waitingForToken);
+  _waitingForToken.clear();
+  for (Push& push : waiting) {
+    PushMessage(std::move(push.dataString), std::move(push.route), std::move(push.debugLogs), push.flushing);
+  }
+}
+
+void PubSubWrapper::TokenFetchFailed(const std::string& kind) {
+  if (kind != _lastFailure) engine::Debug::LogError("GetAccessToken failed : " + kind);
+  _lastFailure = kind;
+  ++_failedFetches;
+  // 1 s, 2 s, 4 s ... up to 5 min, each up to a quarter longer so that many
+  // clients that failed together do not come back together.
+  thread_local std::mt19937 generator{std::random_device{}()};
+  const int doublings = std::min(_failedFetches - 1, 16);
+  const auto delay = std::min<std::chrono::steady_clock::duration>(FIRST_RETRY_DELAY * (1 << doublings),
+                                                                   LONGEST_RETRY_DELAY);
+  const double jitter = std::uniform_real_distribution<double>(1.0, 1.25)(generator);
+  _nextFetch = SteadyClock::Now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(delay * jitter);
+  _accessToken.clear();
+  _tokenExpiracy = 0;
+  _isReady = false;
+  _isInitializing = false;
+}
+
+void PubSubWrapper::WaitForToken(Push push) {
+  if (_waitingForToken.size() >= MAX_WAITING_PUSHES) {
+    if (_droppedWaiting++ == 0) {
+      engine::Debug::LogWarning("PubSubWrapper: more than " + std::to_string(MAX_WAITING_PUSHES) +
+                                " publishes wait for an access token: the oldest are dropped");
+    }
+    _waitingForToken.pop_front();
+  }
+  _waitingForToken.push_back(std::move(push));
+  FetchTokenWhenDue();
+}
 
 platform::Promise<void> PubSubWrapper::GetAccessToken() {
   std::weak_ptr<PubSubWrapper> weak = weak_from_this();
@@ -205,6 +267,7 @@ platform::Promise<void> PubSubWrapper::GetAccessToken() {
         if (jwt.empty()) {
           _isReady = self->_keyUnavailable;  // no key for this run: ready, publishes dropped
           _isInitializing = false;
+          self->_waitingForToken.clear();
           return platform::Promise<void>::Resolved();
         }
         std::string body = "grant_type=" + platform::HttpClient::PercentEncode(GRANT_TYPE) + "&assertion=" + jwt;
@@ -213,21 +276,14 @@ platform::Promise<void> PubSubWrapper::GetAccessToken() {
             .Then([weak](const platform::HttpResponse& response) {
               auto wrapper = weak.lock();
               if (!wrapper) return;
-              if (response.status >= 400) {
-                engine::Debug::LogError("GetAccessToken failed : HTTP " + std::to_string(response.status));
-                wrapper->_accessToken.clear();
-              } else {
-                wrapper->_accessToken = AccessTokenResponse::Parse(response.body).access_token.value_or("");
-              }
-              _isReady = true;
-              _isInitializing = false;
+              if (response.status >= 400) return wrapper->TokenFetchFailed("HTTP " + std::to_string(response.status));
+              std::string token = AccessTokenResponse::Parse(response.body).access_token.value_or("");
+              if (token.empty()) return wrapper->TokenFetchFailed("the answer holds no access token");
+              wrapper->TokenFetched(std::move(token));
             });
       })
       .Catch([weak](const std::exception_ptr& error) {
-        if (!weak.lock()) return;
-        _isReady = false;
-        _isInitializing = false;
-        engine::Debug::LogError("GetAccessToken failed : " + platform::FailureText(error));
+        if (auto self = weak.lock()) self->TokenFetchFailed(platform::FailureText(error));
       });
 }
 
@@ -382,17 +438,11 @@ void PubSubWrapper::PreparePushMessage(std::string dataString, std::string route
     if (route.starts_with(base)) route.erase(0, base.size());
     return _outbox->Add(std::move(route), std::move(dataString));
   }
-  if (_emulatorHost || UtcClock::NowSeconds() + REFRESH_MARGIN_SECONDS < _tokenExpiracy) {
+  if (_emulatorHost || HoldsToken()) {
     return PushMessage(std::move(dataString), std::move(route), std::move(debugLogs), flushing);
   }
-  std::weak_ptr<PubSubWrapper> weak = weak_from_this();
-  GetAccessToken().Finally([weak, dataString = std::move(dataString), route = std::move(route),
-                            debugLogs = std::move(debugLogs), flushing]() mutable {
-    auto self = weak.lock();
-    if (self && !self->_keyUnavailable) {
-      self->PushMessage(std::move(dataString), std::move(route), std::move(debugLogs), flushing);
-    }
-  });
+  // No publish without a token: it goes with the next one.
+  WaitForToken({std::move(dataString), std::move(route), std::move(debugLogs), flushing});
 }
 
 void PubSubWrapper::PushMessage(std::string dataString, std::string urlEndpoint,
@@ -421,24 +471,16 @@ void PubSubWrapper::PushMessage(std::string dataString, std::string urlEndpoint,
       })
       .Catch([weak](const std::exception_ptr& error) {
         if (!weak.lock() || Cancelled(error)) return;  // dropped by the full queue, which warned once
-        _isReady = false;
-        _isInitializing = false;
+        _isReady = false;  // the hub holds what comes next until a token fetch gets through
         engine::Debug::LogError("PushMessage failed : " + platform::FailureText(error));
       });
 }
 
 void PubSubWrapper::SendStored(const AnalyticsOutbox::Entry& entry) {
-  if (_emulatorHost || UtcClock::NowSeconds() + REFRESH_MARGIN_SECONDS < _tokenExpiracy) return PostStored(entry);
-  std::weak_ptr<PubSubWrapper> weak = weak_from_this();
-  GetAccessToken().Finally([weak, entry] {
-    if (auto self = weak.lock()) self->PostStored(entry);
-  });
-}
-
-void PubSubWrapper::PostStored(const AnalyticsOutbox::Entry& entry) {
   if (!_outbox) return;
-  // Without a token nothing goes out: the entry waits for the next attempt.
-  if (_keyUnavailable || (!_emulatorHost && _accessToken.empty())) {
+  // Without a token nothing goes out: the entry waits for the next attempt, the fetch for its own back-off.
+  if (_keyUnavailable || (!_emulatorHost && !HoldsToken())) {
+    FetchTokenWhenDue();
     return _outbox->Complete(entry.id, AnalyticsOutbox::Outcome::Failed);
   }
   HttpClientManager::Headers headers = HttpClientManager::RequestHeaders();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <deque>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -27,6 +29,13 @@ namespace sdk {
 // and sends that as a bearer token with each publish, all through the
 // queued HTTP client. Main thread only (the key file read aside).
 //
+// After a failed token fetch the next waits 1 s, doubling up to 5 min, with
+// jitter (SteadyClock: real time, not game time); a failure is logged once
+// until its kind changes, and the next token says after how many failed
+// attempts it came. In the signed flow nothing is published without a
+// token: a publish waits for the next one (at most MAX_WAITING_PUSHES, the
+// oldest dropped first).
+//
 // With PUBSUB_EMULATOR_HOST=host:port (an empty value is unset) it is ready
 // once Init has run, reads no key, asks for no token and publishes over
 // plain HTTP without an Authorization header.
@@ -50,6 +59,9 @@ class PubSubWrapper : public std::enable_shared_from_this<PubSubWrapper> {
   static inline const std::string GRANT_TYPE = "urn:ietf:params:oauth:grant-type:jwt-bearer";
   static constexpr int32_t TOKEN_LIFETIME_SECONDS = 55 * 60;
   static constexpr int32_t REFRESH_MARGIN_SECONDS = 5 * 60;
+  static constexpr std::chrono::seconds FIRST_RETRY_DELAY{1};
+  static constexpr std::chrono::seconds LONGEST_RETRY_DELAY{5 * 60};
+  static constexpr size_t MAX_WAITING_PUSHES = 64;
   // The service's own limits.
   static constexpr size_t MAX_MESSAGES_PER_REQUEST = 1000;
   static constexpr size_t MAX_REQUEST_BYTES = 10'000'000;
@@ -63,10 +75,13 @@ class PubSubWrapper : public std::enable_shared_from_this<PubSubWrapper> {
   // std::logic_error "You must call PubSubWrapper.Init() before using its
   // other static methods" before Init.
   static PubSubWrapper& Instance();
-  // A token answer has been read (or the key is unavailable for this run:
-  // ready, and every publish is dropped). May start a token fetch.
+  // A token is held (or the key is unavailable for this run: ready, and
+  // every publish is dropped). May start a token fetch, once any back-off
+  // after a failed one has passed.
   static bool IsReady();
+  // Fetches a token unless a fetch runs.
   platform::Promise<void> Setup();
+  static bool IsFetchingToken() { return _isInitializing; }
 
   static void SendEvents(const std::vector<QuantiflowEvent>& events, bool flushing,
                          const std::optional<std::string>& debugLogs);
@@ -94,6 +109,8 @@ class PubSubWrapper : public std::enable_shared_from_this<PubSubWrapper> {
 
   const PubSubSettings& Settings() const { return *_settings; }
   int32_t TokenExpiracy() const { return _tokenExpiracy; }
+  int FailedTokenFetches() const { return _failedFetches; }
+  size_t WaitingPushCount() const { return _waitingForToken.size(); }
 
   // At quit: what was handed to the outbox is stored and its thread stops.
   static void CloseOutbox();
@@ -107,11 +124,23 @@ class PubSubWrapper : public std::enable_shared_from_this<PubSubWrapper> {
 
  private:
   PubSubWrapper(std::shared_ptr<PubSubSettings> settings, std::optional<std::string> emulatorHost);
+  struct Push {
+    std::string dataString;
+    std::string route;
+    std::optional<std::string> debugLogs;
+    bool flushing;
+  };
+
   platform::Promise<void> LoadKey();
   // The emulator's address or the settings' endpoint, before the topics' path.
   std::string PublishBase() const;
   void SendStored(const AnalyticsOutbox::Entry& entry);
-  void PostStored(const AnalyticsOutbox::Entry& entry);
+  bool HoldsToken() const;
+  // A fetch starts unless one runs or the back-off still holds.
+  void FetchTokenWhenDue();
+  void TokenFetched(std::string token);
+  void TokenFetchFailed(const std::string& kind);
+  void WaitForToken(Push push);
 
   std::shared_ptr<PubSubSettings> _settings;
   std::optional<std::string> _emulatorHost;
@@ -123,6 +152,12 @@ class PubSubWrapper : public std::enable_shared_from_this<PubSubWrapper> {
   std::optional<platform::Promise<void>> _keyLoad;  // the one read of the run
   std::thread _keyReader;
   std::unique_ptr<AnalyticsOutbox> _outbox;  // when enabled
+  // Back-off after failed token fetches.
+  int _failedFetches = 0;
+  std::string _lastFailure;  // logged; a new kind is logged again
+  std::chrono::steady_clock::time_point _nextFetch;
+  std::deque<Push> _waitingForToken;
+  size_t _droppedWaiting = 0;  // since the last token
 
   static inline bool _isReady = false;
   static inline bool _isInitializing = false;

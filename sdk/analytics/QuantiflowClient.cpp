@@ -76,7 +76,10 @@ void QuantiflowClient::ClassStartUp() {
 
 QuantiflowClient::QuantiflowClient() { ClassStartUp(); }
 
-QuantiflowClient::~QuantiflowClient() { ServicesManagerEvents::RemoveOnServicesInitialized(this); }
+QuantiflowClient::~QuantiflowClient() {
+  ServicesManagerEvents::RemoveOnServicesInitialized(this);
+  if (_quitListener >= 0) engine::Application::RemoveListener(_quitListener);
+}
 
 std::optional<std::string> QuantiflowClient::GetUserId() {
   std::lock_guard guard(_lock);
@@ -145,7 +148,13 @@ void QuantiflowClient::Init(std::shared_ptr<AnalyticsConfigTemplate> config) {
   if (_isReady) return;
   std::weak_ptr<QuantiflowClient*> self = _self;
   MainThreadExecutor::ExecuteOnEachApplicationFocus([self](bool hasFocus) {
-    if (auto client = self.lock(); client && !hasFocus) (*client)->FlushBatching();
+    if (auto client = self.lock(); client && !hasFocus) {
+      (*client)->FlushBatching();
+      (*client)->StorePlayTime();
+    }
+  });
+  _quitListener = engine::Application::AddQuitListener([self] {
+    if (auto client = self.lock()) (*client)->StorePlayTime();
   });
   MainThreadExecutor::ExecuteOnEachApplicationFocus([self](bool hasFocus) {
     if (auto client = self.lock()) (*client)->OnAppFocusChanged(hasFocus);
@@ -268,6 +277,11 @@ float QuantiflowClient::GetAndUpdateTotalPlayTime() {
   dataStore.totalPlayTime += now - _previousSessionTime;
   _previousSessionTime = now;
   return dataStore.totalPlayTime;
+}
+
+void QuantiflowClient::StorePlayTime() {
+  GetAndUpdateTotalPlayTime();
+  SaveDataStoreState();
 }
 
 void QuantiflowClient::BatchEvents() {

@@ -83,6 +83,9 @@ class QuantiflowClient : public IAnalyticsProvider {
   static bool SomeKeysAreReservedToTransac(const AnalyticsParameters& parameters);
   float GetAndUpdateTotalPlayTime();
   void SaveDataStoreState();
+  // Adds the play time since the last count and saves it, so a run that
+  // sends nothing keeps it too (focus loss, quit).
+  void StorePlayTime();
   std::optional<std::string> GenerateEventsLogs(const std::vector<QuantiflowEvent>& events) const;
   std::optional<std::string> GenerateUserPropLogs() const;
 
@@ -110,6 +113,7 @@ class QuantiflowClient : public IAnalyticsProvider {
   bool _isBatching = false;
   bool _batchTimerRunning = false;
   float _previousSessionTime = 0;
+  int _quitListener = -1;
   // Callbacks held by the executor and the timer reach the client through
   // this, and find nothing once it is gone.
   std::shared_ptr<QuantiflowClient*> _self = std::make_shared<QuantiflowClient*>(this);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace sdk {
@@ -23,21 +25,33 @@ class ReadinessPoller : public std::enable_shared_from_this<ReadinessPoller> {
 
   // Runs `then` at once when `ready()` holds (after any earlier continuation
   // of `key`), otherwise after the earlier ones once a check finds `key`
-  // ready. Checks of one key are `interval` seconds apart.
-  void WaitFor(const void* key, double interval, std::function<bool()> ready, std::function<void()> then);
+  // ready. Checks of one key are `interval` seconds apart. At most `limit`
+  // continuations wait for one key: the oldest go first, and a warning
+  // naming the key says how many went (at the end of the frame, then at most
+  // once a minute); `describe` gives that name when a key starts waiting.
+  void WaitFor(const void* key, double interval, std::function<bool()> ready, std::function<void()> then,
+               size_t limit = SIZE_MAX, const std::function<std::string()>& describe = nullptr);
   // Checks every key whose interval has passed; the frame driver calls it.
   void Poll();
   size_t WaitingCount() const;
+  size_t WaitingCount(const void* key) const;
 
  private:
+  static constexpr double DROP_WARNING_SECONDS = 60;
+
   struct Waiting {
     const void* key;
     double interval;
     double nextCheck;
     std::function<bool()> ready;
     std::deque<std::function<void()>> continuations;
+    size_t limit = SIZE_MAX;
+    std::string what;
+    size_t dropped = 0;  // not yet warned about
+    double warnedAt = -DROP_WARNING_SECONDS;
   };
 
+  static void WarnDropped(Waiting& waiting, double now);
   void ScheduleFrame();
 
   static inline Clock _clock;

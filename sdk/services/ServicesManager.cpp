@@ -1,5 +1,6 @@
 #include "sdk/services/ServicesManager.h"
 
+#include <chrono>
 #include <exception>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "sdk/services/ServicesManagerEvents.h"
+#include "sdk/services/SteadyClock.h"
 
 namespace sdk {
 namespace {
@@ -159,7 +161,10 @@ void ServicesManager::ServiceInitialized(IServiceAsync& service, ServiceStatus s
 }
 
 engine::Routine ServicesManager::ServiceInitTimeout(IServiceAsync* service, const engine::TypeInfo* type) {
-  co_await engine::WaitForSeconds{static_cast<float>(TIMEOUT_SECONDS)};
+  // Real time: a headless run's frames go far faster than game time says.
+  const auto due = SteadyClock::Now() + std::chrono::seconds(TIMEOUT_SECONDS);
+  engine::WaitUntil expired{[due] { return SteadyClock::Now() >= due; }};
+  co_await expired;
   Debug::LogError("[ServicesManager] Timeout error: Failed to Init async service of type " + type->fullName + ".");
   service->RemoveOnInitialized(this);
   _timeoutRoutine = {};

@@ -17,8 +17,8 @@ namespace sdk {
 
 // Creates the services its settings asset lists (through the type registry)
 // when its object is created, then starts them strictly one after another in
-// list order, giving an asynchronous service at most TIMEOUT_SECONDS of game
-// time, and finally raises ServicesManagerEvents' OnServicesInitialized.
+// list order, giving an asynchronous service at most TIMEOUT_SECONDS of real
+// time (SteadyClock), and finally raises ServicesManagerEvents' OnServicesInitialized.
 // A failing or silent service does not stop the chain. Main thread only.
 class ServicesManager : public engine::Component {
  public:

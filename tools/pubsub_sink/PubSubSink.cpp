@@ -7,6 +7,7 @@
 #include <openssl/rand.h>
 #include <openssl/x509v3.h>
 
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -19,6 +20,14 @@ namespace {
 
 constexpr size_t kMaxMessages = 1000;
 constexpr size_t kMaxRequestBytes = 10'000'000;
+
+// "Application/JSON; charset=utf-8" -> "application/json".
+std::string MediaType(const std::string& contentType) {
+  std::string type = contentType.substr(0, contentType.find(';'));
+  while (!type.empty() && (type.back() == ' ' || type.back() == '\t')) type.pop_back();
+  for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return type;
+}
 constexpr size_t kMaxAttributes = 100;
 constexpr size_t kMaxKeyBytes = 256;
 constexpr size_t kMaxValueBytes = 1024;
@@ -314,6 +323,10 @@ void PubSubSink::Publish(const httplib::Request& request, httplib::Response& res
     forced = _publishStatus;
   }
   if (forced) return refuse(forced, "answer set by the test");
+  // As the emulator does: any other media type is not found.
+  if (MediaType(request.get_header_value("Content-Type")) != "application/json") {
+    return refuse(404, "a publish is application/json");
+  }
   if (_options.tls) {
     const std::string authorization = request.get_header_value("Authorization");
     bool known = false;

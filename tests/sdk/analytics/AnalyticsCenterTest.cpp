@@ -176,17 +176,28 @@ TEST_F(AnalyticsCenterTest, EventWithoutProvidersIsCountedAndSentNowhereWithBoth
   EXPECT_EQ(Recording().Events("named").size(), 1u);
 }
 
-TEST_F(AnalyticsCenterTest, MoreThanSixtyFourParametersAreRefusedBeforeAnythingIsCounted) {
+TEST_F(AnalyticsCenterTest, ParametersThatDoNotFitWithTheHubsKeysAreRefusedBeforeAnythingIsCounted) {
   hub.Init();
-  AnalyticsParameters many;
-  for (int i = 0; i < 65; ++i) many["p" + std::to_string(i)] = i;
-  EXPECT_THROW(hub.SendGamePlayEvent("big", 1, many), std::invalid_argument);
-  EXPECT_FALSE(engine::PreferenceStore::HasKey("event_occurence_big"));
-  EXPECT_TRUE(Recording().received.empty());
-
-  many.erase("p0");
-  hub.SendGamePlayEvent("big", 1, many);  // 64 is the limit, and the array is free again
-  EXPECT_EQ(Recording().Events("big").at(0).parameters.size(), 64u + 2u);
+  struct Case {
+    const char* context;
+    int level;  // -1: no level started
+    size_t most;  // the most parameters the caller may give
+  };
+  for (const Case& c : std::vector<Case>{{"none", -1, 62}, {"a level started", 3, 61}}) {
+    SCOPED_TRACE(c.context);
+    engine::PreferenceStore::DeleteKey("event_occurence_big");
+    hub.lastLevelStarted = c.level;
+    for (size_t given : {size_t{65}, c.most + 1}) {
+      AnalyticsParameters many;
+      for (size_t i = 0; i < given; ++i) many["p" + std::to_string(i)] = static_cast<int32_t>(i);
+      EXPECT_THROW(hub.SendGamePlayEvent("big", 1, many), std::invalid_argument) << given;
+    }
+    EXPECT_FALSE(engine::PreferenceStore::HasKey("event_occurence_big"));
+    AnalyticsParameters fit;
+    for (size_t i = 0; i < c.most; ++i) fit["p" + std::to_string(i)] = static_cast<int32_t>(i);
+    hub.SendGamePlayEvent("big", 1, fit);  // and the key array is free again
+    EXPECT_EQ(Recording().Events("big").back().parameters.size(), AnalyticsCenter::MAX_PARAMETERS);
+  }
 }
 
 TEST_F(AnalyticsCenterTest, ParameterWithAnAbsentValueIsDropped) {

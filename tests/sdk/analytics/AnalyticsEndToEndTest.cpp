@@ -15,6 +15,7 @@
 #include "sdk/analytics/ReadinessPoller.h"
 #include "sdk/services/ServicesManager.h"
 #include "sdk/services/ServicesManagerSettings.h"
+#include "support/ClosedPort.h"
 
 using namespace sdk;
 using namespace analytics_testing;
@@ -79,6 +80,41 @@ TEST_F(AnalyticsEndToEndTest, GamePlayEventTravelsFromTheHubToTheSinksOutput) {
       [this] { return CountLog(engine::LogLevel::Log, "PubSubWrapper: Message containing event [level up_") == 1; }));
   for (const auto& request : printing.Requests()) EXPECT_EQ(request.status, 200) << request.path << ": " << request.error;
   HttpClientManager::ResetForTests();  // before the sink stops: it would wait for the kept-open connection
+}
+
+TEST_F(AnalyticsEndToEndTest, TokenEndpointDownHoldsAtMostTenThousandCallsForTheOwnClientWithOneWarning) {
+  testing_support::ClosedPort down;
+  WriteSettings(*sink, std::nullopt, ServiceAccountKey::PASSWORD,
+                "https://localhost:" + std::to_string(down.port()) + tools::PubSubSink::TOKEN_PATH);
+  auto config = AnalyticsProviderConfig::FromJson(platform::Json::parse(R"({"configurations": [
+        {"type": "Sdk.Analytics.GoogleQuantiflowConfig"}]})"),
+                                                  "test");
+  config->SetupConfiguration();
+  AnalyticsProviderConfig::SetInstance(config);
+  auto settings = std::make_shared<ServicesManagerSettings>();
+  settings->registeredServices = settings->servicesAssemblyNames = {"Sdk.Analytics.AnalyticsCenter"};
+  auto manager = std::make_unique<ServicesManager>();
+  manager->SetSettings(settings);
+  scene().CreateGameObject("Services").AddComponent(std::move(manager));
+  AnalyticsCenter& hub = *AnalyticsCenter::Service();
+  ASSERT_TRUE(StepUntil([] { return PubSubWrapper::Instance().FailedTokenFetches() > 0; }));
+
+  for (int i = 0; i < 100'000; ++i) hub.SendGamePlayEvent("tick", 1, {{"i", i}});
+  Advance(0.05);
+  EXPECT_EQ(hub.WaitingCount("GoogleQuantiflow"), AnalyticsCenter::MAX_WAITING_CALLS);
+  const std::string warning = "[Analytics] GoogleQuantiflow is not ready: dropped the ";
+  ASSERT_EQ(CountLog(engine::LogLevel::Warning, warning), 1);
+  for (const auto& line : log) {
+    if (!line.message.starts_with(warning)) continue;
+    // The start's own property and event calls were held before the ticks.
+    const long dropped = std::stol(line.message.substr(warning.size()));
+    EXPECT_GE(dropped, 90'000);
+    EXPECT_LE(dropped, 90'005);
+    EXPECT_TRUE(line.message.ends_with(" oldest of the calls waiting for it (at most 10000 wait)")) << line.message;
+  }
+  for (int i = 0; i < 5; ++i) Advance(0.5);
+  EXPECT_EQ(CountLog(engine::LogLevel::Warning, warning), 1) << "nothing more was dropped";
+  EXPECT_TRUE(sink->Requests().empty());
 }
 
 TEST_F(AnalyticsEndToEndTest, OwnClientPurchaseAddsToTheLifetimeTotalWithoutAPurchaseEvent) {

@@ -111,7 +111,7 @@ TEST_F(HttpClientManagerTest, BackToBackPostsGoOutOneAtATimeEachPosterGettingIts
 TEST_F(HttpClientManagerTest, JsonPostWithoutHeadersSendsUtf8TextAndAcceptsJson) {
   auto post = HttpClientManager::PostJsonAsync(Url(), "{\"caf\xC3\xA9\":1}");
   Await(post);
-  EXPECT_EQ(Body(post), "200 {\"caf\xC3\xA9\":1}|Accept=application/json;Content-Type=text/plain; charset=utf-8;");
+  EXPECT_EQ(Body(post), "200 {\"caf\xC3\xA9\":1}|Accept=application/json;Content-Type=application/json; charset=utf-8;");
 
   HttpClientManager::Headers headers = HttpClientManager::RequestHeaders();
   headers.emplace_back("Authorization", "Bearer t");
@@ -119,7 +119,7 @@ TEST_F(HttpClientManagerTest, JsonPostWithoutHeadersSendsUtf8TextAndAcceptsJson)
   Await(denied);
   EXPECT_TRUE(denied.IsResolved()) << "an error status is an answer";
   EXPECT_EQ(Body(denied),
-            "401 deny|Accept=application/json;Authorization=Bearer t;Content-Type=text/plain; charset=utf-8;");
+            "401 deny|Accept=application/json;Authorization=Bearer t;Content-Type=application/json; charset=utf-8;");
 }
 
 TEST_F(HttpClientManagerTest, RefusedConnectionFailsOnlyItsPosterAndTheNextPostStillGoesOut) {

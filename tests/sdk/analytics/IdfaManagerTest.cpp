@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <optional>
 #include <ostream>
 #include <string>
@@ -11,6 +13,7 @@
 #include "sdk/analytics/IdfaManager.h"
 #include "sdk/data/DataCache.h"
 #include "sdk/services/MainThreadExecutor.h"
+#include "sdk/services/SteadyClock.h"
 #include "support/EngineTest.h"
 
 using namespace sdk;
@@ -124,8 +127,13 @@ TEST_F(IdfaManagerTest, StoredConsentCompletesAtOnceWithoutReporting) {
 TEST_F(IdfaManagerTest, AnswerAfterTheTimeLimitIsStillStoredAndReported) {
   AdvertisingIdClient::SetAnswer({"ad-3", true, ""});
   AdvertisingIdClient::HoldAnswers();
+  auto now = std::chrono::steady_clock::now();
+  SteadyClock::SetForTests([&now] { return now; });
   ServicesManager& manager = Launch();
-  Step(11 * 60);
+  Step(60);
+  EXPECT_FALSE(manager.IsInitialized()) << "game time alone does not end the wait";
+  now += std::chrono::seconds(11);  // the time limit counts real time
+  Step(60);
   EXPECT_TRUE(manager.IsInitialized()) << "the services manager moved on after 10 s";
   EXPECT_EQ(Recording().Calls("property", "is Vantorer").size(), 1u) << "the hub started and works";
   EXPECT_FALSE(StoredConsent());

@@ -41,12 +41,12 @@ std::unique_ptr<tools::PubSubSink> PubSubTest::MakeSink(bool tls) {
 }
 
 void PubSubTest::WriteSettings(const tools::PubSubSink& target, std::optional<std::string> caBundle,
-                               const std::string& password) {
+                               const std::string& password, std::optional<std::string> tokenEndpoint) {
   const std::filesystem::path file = dataFolder.path() / "pubsub-settings.json";
   platform::Json settings = {{"keyFilePassword", password},
                              {"serviceAccount", ServiceAccountKey::EMAIL},
                              {"pubSubEndpoint", target.BaseUrl()},
-                             {"tokenEndpoint", target.TokenUrl()},
+                             {"tokenEndpoint", tokenEndpoint.value_or(target.TokenUrl())},
                              {"caBundle", caBundle.value_or(target.CaFile())}};
   std::ofstream(file) << settings.dump();
   setenv(sdk::PubSubSettings::ENVIRONMENT_VARIABLE.c_str(), file.c_str(), 1);

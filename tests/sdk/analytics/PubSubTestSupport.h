@@ -23,9 +23,11 @@ class PubSubTest : public testing_support::EngineTest {
 
   // A sink that trusts the test's service account (HTTPS), or an emulator.
   static std::unique_ptr<tools::PubSubSink> MakeSink(bool tls);
-  // Settings with the sink's endpoints; caBundle as given (the sink's CA by default).
+  // Settings with the sink's endpoints; caBundle and the token endpoint as
+  // given (the sink's by default).
   void WriteSettings(const tools::PubSubSink& target, std::optional<std::string> caBundle = std::nullopt,
-                     const std::string& password = ServiceAccountKey::PASSWORD);
+                     const std::string& password = ServiceAccountKey::PASSWORD,
+                     std::optional<std::string> tokenEndpoint = std::nullopt);
   // Puts `keyFile` (none: no file) where the publisher reads it.
   void UseKey(const std::string* keyFile);
   // Steps frames until `done` holds or `seconds` of real time pass.

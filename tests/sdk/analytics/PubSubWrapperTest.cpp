@@ -12,6 +12,8 @@
 #include "platform/crypto/Base64.h"
 #include "sdk/analytics/HttpClientManager.h"
 #include "sdk/analytics/UtcClock.h"
+#include "sdk/services/SteadyClock.h"
+#include "support/ClosedPort.h"
 
 using namespace sdk;
 using namespace analytics_testing;
@@ -121,7 +123,7 @@ TEST_P(PubSubKeyTest, SignedTokenExchangeThenAPublishOfTwoEvents) {
             R"({"messages":[{"attributes":{"name":"level up","value":"1","k":"v"}},)"
             R"({"attributes":{"name":"gem","value":"0.5","flag":"True","n":"3"}}]})");
   EXPECT_EQ(publish.accept, "application/json");
-  EXPECT_EQ(publish.contentType, "text/plain; charset=utf-8");
+  EXPECT_EQ(publish.contentType, "application/json; charset=utf-8");
   EXPECT_EQ(sink->Messages().size(), 2u);
   EXPECT_EQ(CountLog(LogLevel::Log, "PubSubWrapper: Sending events [level up_1, gem_2]"), 1);
   EXPECT_EQ(CountLog(LogLevel::Log, "PubSubWrapper: Message containing events [level up_1, gem_2] was sent"), 1);
@@ -189,12 +191,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return test.param.name; });
 
 TEST_F(PubSubTest, ErrorAnswersAreLoggedWithTheirStatusAnd401ForcesANewToken) {
-  sink->AnswerTokensWith(500, R"({"error":"backend"})");
   PubSubWrapper::Init();
-  ASSERT_TRUE(StepUntil([] { return PubSubWrapper::IsReady(); })) << "an error answer still counts as read";
-  EXPECT_GE(CountLog(LogLevel::Error, "GetAccessToken failed : HTTP 500"), 1);
-
-  sink->AnswerTokensWith(0);
+  ASSERT_TRUE(StepUntil([] { return PubSubWrapper::IsReady(); }));
+  sink->RevokeTokens();
   PubSubWrapper::SendEvents({{"e", 1, {}}}, false, std::nullopt);
   ASSERT_TRUE(StepUntil([this] { return CountLog(LogLevel::Error, "PushMessage failed : HTTP 401") == 1; }));
   EXPECT_EQ(PubSubWrapper::Instance().TokenExpiracy(), 0);
@@ -213,6 +212,92 @@ TEST_F(PubSubTest, ErrorAnswersAreLoggedWithTheirStatusAnd401ForcesANewToken) {
   StepFor(0.05);
   EXPECT_EQ(CountLog(LogLevel::Error, "PushMessage failed"), 1) << "flushing pushes log nothing";
   EXPECT_EQ(CountLog(LogLevel::Log, "PubSubWrapper:"), 0);
+}
+
+struct TokenFailure {
+  std::string name;
+  int status;  // the sink's answer; 0: the endpoint is down
+  std::string body;
+  std::string logged;
+};
+void PrintTo(const TokenFailure& failure, std::ostream* os) { *os << failure.name; }
+
+class PubSubTokenFailureTest : public PubSubTest, public ::testing::WithParamInterface<TokenFailure> {
+ protected:
+  // Steps the steady clock by `step` for `span`, letting each fetch that starts end.
+  void RunClock(std::chrono::milliseconds span, std::chrono::milliseconds step = std::chrono::milliseconds(100)) {
+    for (auto passed = std::chrono::milliseconds(0); passed < span; passed += step) {
+      steady += step;
+      PubSubWrapper::IsReady();
+      ASSERT_TRUE(StepUntil([] { return !PubSubWrapper::IsFetchingToken(); }));
+    }
+  }
+  std::chrono::steady_clock::time_point steady = std::chrono::steady_clock::now();
+};
+
+TEST_P(PubSubTokenFailureTest, IsAskedAgainAfterABackOffLoggedOnceAndNothingIsSentWithoutAToken) {
+  const TokenFailure& failure = GetParam();
+  SteadyClock::SetForTests([this] { return steady; });
+  testing_support::ClosedPort closed;
+  if (failure.status == 0) {
+    WriteSettings(*sink, std::nullopt, ServiceAccountKey::PASSWORD,
+                  "https://localhost:" + std::to_string(closed.port()) + tools::PubSubSink::TOKEN_PATH);
+  } else {
+    sink->AnswerTokensWith(failure.status, failure.body);
+  }
+  PubSubWrapper::Init();
+  ASSERT_TRUE(StepUntil([] { return !PubSubWrapper::IsFetchingToken(); }));
+  PubSubWrapper::SendEvents({{"held", 1, {}}}, false, "event [held_1]");
+  RunClock(std::chrono::seconds(60));
+
+  EXPECT_FALSE(PubSubWrapper::IsReady());
+  EXPECT_GE(PubSubWrapper::Instance().FailedTokenFetches(), 5);
+  EXPECT_LE(PubSubWrapper::Instance().FailedTokenFetches(), 8);
+  if (failure.status) {
+    EXPECT_EQ(sink->Requests("/token").size(), size_t(PubSubWrapper::Instance().FailedTokenFetches()));
+  }
+  EXPECT_EQ(CountLog(LogLevel::Error, "GetAccessToken failed"), 1);
+  EXPECT_EQ(CountLog(LogLevel::Error, "GetAccessToken failed : " + failure.logged), 1);
+  EXPECT_TRUE(sink->Requests(":publish").empty()) << "no publish without a token";
+  EXPECT_EQ(PubSubWrapper::Instance().WaitingPushCount(), 1u);
+  if (!failure.status) return;  // the closed port does not come back
+
+  const int failed = PubSubWrapper::Instance().FailedTokenFetches();
+  sink->AnswerTokensWith(0);
+  RunClock(std::chrono::seconds(80), std::chrono::seconds(1));
+  EXPECT_TRUE(PubSubWrapper::IsReady());
+  EXPECT_EQ(CountLog(LogLevel::Log, "an access token was fetched after"), 1);
+  EXPECT_EQ(CountLog(LogLevel::Log, "PubSubWrapper: an access token was fetched after " + std::to_string(failed) +
+                                         " failed attempts"),
+            1);
+  ASSERT_TRUE(StepUntil([this] { return sink->Messages().size() == 1; })) << "the held publish goes with the token";
+  const tools::SinkRequest publish = sink->Requests(":publish").at(0);
+  EXPECT_EQ(publish.status, 200) << publish.error;
+  EXPECT_FALSE(BearerToken(publish).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PubSubTokenFailureTest,
+    ::testing::Values(TokenFailure{"endpoint_down", 0, "", ""},
+                      TokenFailure{"http_500", 500, R"({"error":"backend"})", "HTTP 500"},
+                      TokenFailure{"garbage_answer", 200, "<html>", "the token answer is not a JSON object"},
+                      TokenFailure{"no_token", 200, R"({"token_type":"Bearer"})", "the answer holds no access token"}),
+    [](const auto& test) { return test.param.name; });
+
+TEST_F(PubSubTest, EachNewKindOfTokenFailureIsLoggedOnce) {
+  auto steady = std::chrono::steady_clock::now();
+  SteadyClock::SetForTests([&steady] { return steady; });
+  sink->AnswerTokensWith(500);
+  PubSubWrapper::Init();
+  ASSERT_TRUE(StepUntil([] { return !PubSubWrapper::IsFetchingToken(); }));
+  for (int status : {500, 503, 503, 500}) {
+    sink->AnswerTokensWith(status);
+    steady += PubSubWrapper::LONGEST_RETRY_DELAY * 2;
+    PubSubWrapper::IsReady();
+    ASSERT_TRUE(StepUntil([] { return !PubSubWrapper::IsFetchingToken(); }));
+  }
+  EXPECT_EQ(CountLog(LogLevel::Error, "GetAccessToken failed : HTTP 500"), 2);
+  EXPECT_EQ(CountLog(LogLevel::Error, "GetAccessToken failed : HTTP 503"), 1);
 }
 
 TEST_F(PubSubTest, ServerWhoseCertificateTheConfiguredCaDidNotSignIsRefused) {
@@ -268,6 +353,25 @@ TEST_F(PubSubTest, EmulatorGetsPlainPublishesWithoutTokenWithinTheServiceLimits)
   EXPECT_EQ(CountLog(LogLevel::Warning, "'long' was cut to 1024 bytes"), 1);
   EXPECT_TRUE(sink->Requests().empty()) << "no token asked for";
   HttpClientManager::ResetForTests();  // before the emulator stops: it would wait for the kept-open connection
+}
+
+TEST_F(PubSubTest, EmulatorFindsNoPublishThatIsNotJson) {
+  auto emulator = MakeSink(false);
+  const std::string url = "http://" + emulator->HostAndPort() + PubSubWrapper::TOPICS_PATH + "user_event:publish";
+  struct Case {
+    std::string contentType;
+    int status;
+  };
+  for (const Case& c : std::vector<Case>{{"text/plain; charset=utf-8", 404},
+                                         {"", 404},
+                                         {"application/json", 200},
+                                         {"Application/JSON ; charset=utf-8", 200}}) {
+    SCOPED_TRACE(c.contentType);
+    auto post = HttpClientManager::PostAsync(url, {R"({"messages":[{"attributes":{"name":"e"}}]})", c.contentType});
+    ASSERT_TRUE(StepUntil([&] { return !post.IsPending(); }));
+    post.Then([&](const platform::HttpResponse& response) { EXPECT_EQ(response.status, c.status); });
+  }
+  HttpClientManager::ResetForTests();
 }
 
 }  // namespace

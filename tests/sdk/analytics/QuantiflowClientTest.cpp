@@ -224,6 +224,27 @@ TEST_F(QuantiflowClientTest, LosingFocusFlushesAtOnceAndLongAbsenceRenewsTheSess
   EXPECT_EQ(CountLog(LogLevel::Log, "Updating the Quantiflow session_id because the app was on background for more than 10 min."), 1);
 }
 
+struct RunEnd {
+  const char* moment;
+  void (*end)();
+};
+void PrintTo(const RunEnd& end, std::ostream* os) { *os << end.moment; }
+
+class QuantiflowRunEndTest : public QuantiflowClientTest, public ::testing::WithParamInterface<RunEnd> {};
+
+TEST_P(QuantiflowRunEndTest, StoresThePlayTimeOfARunThatSendsNothing) {
+  Launch();
+  Step(600);  // 10 s of play, no event
+  GetParam().end();
+  Step();
+  EXPECT_NEAR(Relaunch().dataStore.totalPlayTime, 10, 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, QuantiflowRunEndTest,
+                         ::testing::Values(RunEnd{"focus_loss", [] { engine::Application::NotifyFocus(false); }},
+                                           RunEnd{"quit", [] { engine::Application::Quit(); }}),
+                         [](const auto& test) { return std::string(test.param.moment); });
+
 TEST_F(QuantiflowClientTest, ReservedUserPropertyIsRenamedWithAWarning) {
   Launch().SetUserProperty("ltv_iap", 5);
   const AnalyticsParameters& snapshot = client->snapshots.back();

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "engine/core/Time.h"
 #include "sdk/services/ServicesManagerEvents.h"
+#include "sdk/services/SteadyClock.h"
 #include "support/EngineTest.h"
 
 using namespace sdk;
@@ -150,15 +152,20 @@ TEST_F(ServicesManagerTest, AsyncServiceReportingInsideInitLetsTheChainGoOnAtOnc
   EXPECT_EQ(CountLog(LogLevel::Log, "[ServicesManager] Service Tests.SyncService Init with success."), 1);
 }
 
-TEST_F(ServicesManagerTest, SilentAsyncServiceTimesOutAfterTenSecondsOfGameTime) {
+TEST_F(ServicesManagerTest, SilentAsyncServiceTimesOutAfterTenSecondsOfRealTimeWhateverTheGameTime) {
+  auto now = std::chrono::steady_clock::now();
+  SteadyClock::SetForTests([&now] { return now; });
   ServicesManager& manager = Start({"Tests.AsyncService", "Tests.SyncService"});
   AsyncService* silent = AsyncService::last;
   ASSERT_NE(silent, nullptr);
-  engine::Time::SetTimeScale(0.5f);  // game time runs at half speed: 10 s take 20 s of frames
-  StepSeconds(19.8f);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"async init", "async init returns"}));
-  StepSeconds(0.4f);
+  engine::Time::SetTimeScale(8);  // a fast headless run: a minute of game time in frames, no real time
+  StepSeconds(60);
+  now += std::chrono::milliseconds(9900);
+  StepSeconds(0.1f);
   engine::Time::SetTimeScale(1);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"async init", "async init returns"}));
+  now += std::chrono::milliseconds(200);
+  StepSeconds(0.1f);
   EXPECT_EQ(g_calls, (std::vector<std::string>{"async init", "async init returns", "sync"}));
   EXPECT_EQ(CountLog(LogLevel::Error,
                      "[ServicesManager] Timeout error: Failed to Init async service of type Tests.AsyncService."),
