@@ -15,11 +15,13 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GameProcess.h"
 #include "platform/json/Json.h"
 #include "support/ClosedPort.h"
+#include "support/PubSubEmulator.h"
 #include "support/TempDir.h"
 #include "tools/pubsub_sink/PubSubSink.h"
 
@@ -91,23 +93,14 @@ class OutboxRunTest : public testing::TestWithParam<bool> {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  testing_support::TempDir dir;
-  std::filesystem::path data = dir.path() / "data";
-};
-
-// Five matches with the peer unreachable, (a launch killed with -9 while its
-// first publish is on the wire,) then a launch with the peer up: every
-// message of the five matches arrives, in the order they were stored.
-TEST_P(OutboxRunTest, WhatAnOutageKeptArrivesAtTheNextLaunchOldestFirst) {
-  const bool killed = GetParam();
-  testing_support::ClosedPort unreachable;
-  ASSERT_EQ(Run("127.0.0.1:" + std::to_string(unreachable.port()), 5), 0);
-  const std::vector<Message> stored = Stored(data);
-  ASSERT_TRUE(std::any_of(stored.begin(), stored.end(), [](const Message& m) { return m.count("id") > 0; }))
-      << "the five matches' events wait in the outbox";
-
-  tools::PubSubSink sink{tools::PubSubSinkOptions{.tls = false}};
-  if (killed) {
+  // Five matches with the peer unreachable: what the outbox then holds.
+  std::vector<Message> Outage() {
+    testing_support::ClosedPort unreachable;
+    EXPECT_EQ(Run("127.0.0.1:" + std::to_string(unreachable.port()), 5), 0);
+    return Stored(data);
+  }
+  // A launch killed with -9 while its first publish is on the wire.
+  void KilledWhileSending() {
     tools::PubSubSink slow{tools::PubSubSinkOptions{.tls = false}};
     slow.AnswerPublishesAfter(60s);
     setenv("PUBSUB_EMULATOR_HOST", slow.HostAndPort().c_str(), 1);
@@ -118,6 +111,25 @@ TEST_P(OutboxRunTest, WhatAnOutageKeptArrivesAtTheNextLaunchOldestFirst) {
     ASSERT_GT(slow.PublishesArrived(), 0u);
     game.Signal(SIGKILL);
     game.Wait();
+  }
+  static bool HasEvent(const std::vector<Message>& messages) {
+    return std::any_of(messages.begin(), messages.end(), [](const Message& m) { return m.count("id") > 0; });
+  }
+
+  testing_support::TempDir dir;
+  std::filesystem::path data = dir.path() / "data";
+};
+
+// Five matches with the peer unreachable, (a launch killed with -9 while its
+// first publish is on the wire,) then a launch with the peer up: every
+// message of the five matches arrives, in the order they were stored.
+TEST_P(OutboxRunTest, WhatAnOutageKeptArrivesAtTheNextLaunchOldestFirst) {
+  const std::vector<Message> stored = Outage();
+  ASSERT_TRUE(HasEvent(stored)) << "the five matches' events wait in the outbox";
+
+  tools::PubSubSink sink{tools::PubSubSinkOptions{.tls = false}};
+  if (GetParam()) {
+    ASSERT_NO_FATAL_FAILURE(KilledWhileSending());
     EXPECT_GE(Stored(data).size(), stored.size()) << "nothing kept was lost";
   }
   ASSERT_EQ(Run(sink.HostAndPort(), 3), 0);
@@ -133,6 +145,38 @@ TEST_P(OutboxRunTest, WhatAnOutageKeptArrivesAtTheNextLaunchOldestFirst) {
   EXPECT_TRUE(std::find(arrived.begin(), arrived.end(), stored.front()) == arrived.begin())
       << "the kept ones go before the new launch's own";
   for (const tools::SinkRequest& request : sink.Requests()) EXPECT_EQ(request.status, 200) << request.error;
+}
+
+// The same against Google's own emulator: every message of the outage is
+// pulled back from subscriptions made before the last launch (a pull keeps
+// no order, so the order is the sink's test above).
+TEST_P(OutboxRunTest, WhatAnOutageKeptReachesTheEmulator) {
+  if (const std::string missing = testing_support::PubSubEmulator::MissingReason(); !missing.empty()) {
+    GTEST_SKIP() << missing;
+  }
+  testing_support::PubSubEmulator& emulator = testing_support::PubSubEmulator::Shared();
+  static int runs = 0;
+  const std::string suffix = "-outbox-" + std::to_string(++runs);
+  for (const char* topic : {"user_event", "user_property"}) {
+    emulator.CreateTopic(topic);
+    emulator.CreateSubscription(topic, topic + suffix);
+  }
+  const std::vector<Message> stored = Outage();
+  ASSERT_TRUE(HasEvent(stored));
+  if (GetParam()) {
+    ASSERT_NO_FATAL_FAILURE(KilledWhileSending());
+  }
+  ASSERT_EQ(Run(emulator.HostAndPort(), 3), 0);
+
+  std::set<Message> missing(stored.begin(), stored.end());
+  const auto until = std::chrono::steady_clock::now() + 30s;
+  while (!missing.empty() && std::chrono::steady_clock::now() < until) {
+    for (const char* topic : {"user_event", "user_property"}) {
+      for (const auto& pulled : emulator.PullAll(topic + suffix)) missing.erase(Message(pulled.attributes.begin(), pulled.attributes.end()));
+    }
+    if (!missing.empty()) std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_TRUE(missing.empty()) << missing.size() << " of the outage's " << stored.size() << " messages never arrived";
 }
 
 INSTANTIATE_TEST_SUITE_P(Launches, OutboxRunTest, testing::Values(false, true),
