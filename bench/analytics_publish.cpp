@@ -7,6 +7,8 @@
 #include <curl/curl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <string>
@@ -17,6 +19,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "sdk/analytics/AnalyticsOutbox.h"
 #include "sdk/analytics/HttpClientManager.h"
 #include "sdk/analytics/PubSubWrapper.h"
 #include "sdk/analytics/QuantiflowClient.h"
@@ -148,6 +151,34 @@ void BM_EventToMessageBody(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_EventToMessageBody)->Unit(benchmark::kMicrosecond);
+
+// The outbox's main-thread part: handing a publish body (a batch of 50
+// messages) to its thread and reporting one answer; the disk is written on
+// the outbox's own thread. largest_us is the costliest single hand-over.
+void BM_OutboxHandOverOnMainThread(benchmark::State& state) {
+  World world;
+  std::string body = "{\"messages\":[";
+  for (int i = 0; i < 50; ++i) {
+    body += std::string(i ? "," : "") + R"({"attributes":{"name":"level up","value":"1","id":"1798892857_)" +
+            std::to_string(i) + R"(","app_slug":"football","session_number":"3","user_id":"0123456789abcdef"}})";
+  }
+  body += "]}";
+  sdk::AnalyticsOutbox outbox(world.folder, {true, 100000, 67108864}, [](const sdk::AnalyticsOutbox::Entry&) {});
+  double largest = 0;
+  int64_t id = 1;
+  for (auto _ : state) {
+    std::string copy = body;  // the publisher moves its own body in
+    auto start = std::chrono::steady_clock::now();
+    outbox.Add("/v1/projects/vantor-api/topics/user_event:publish", std::move(copy));
+    outbox.Complete(id++, sdk::AnalyticsOutbox::Outcome::Delivered);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    largest = std::max(largest, seconds);
+    state.SetIterationTime(seconds);
+  }
+  state.counters["largest_us"] = largest * 1e6;
+}
+// A fixed count: the bodies go to disk, about 30 MB.
+BENCHMARK(BM_OutboxHandOverOnMainThread)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5000)->Repetitions(3);
 
 // For comparison: batches of `range(0)` events with the whole batch step,
 // the body of the batch and the save of both stores (a synced SQLite write).

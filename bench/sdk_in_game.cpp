@@ -2,8 +2,11 @@
 // 60 Hz step as fast as it goes, first without the SDK (no start hooks, no
 // services), then with its start hooks and the shipped services running —
 // in that order, since start hooks stay registered for the process —, with
-// the game's gameplay events and then with them turned off. And the headless
-// start, from nothing loaded to the first frame.
+// the game's gameplay events and then with them turned off, then with the
+// analytics outbox on as well, the publisher pointed at a loopback port that
+// refuses every connection (so each publish is stored, tried and kept: the
+// outbox's whole path). And the headless start, from nothing loaded to the
+// first frame.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -20,6 +23,7 @@
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/Resources.h"
 #include "engine/core/StaticState.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "game/flow/GameplayAnalytics.h"
 #include "tools/matchlab/MatchLab.h"
 
@@ -68,6 +72,24 @@ void BM_Match5v5WithSdkGameplayEventsOff(benchmark::State& state) {
 BENCHMARK(BM_Match5v5WithoutSdk)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 BENCHMARK(BM_Match5v5WithSdk)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 BENCHMARK(BM_Match5v5WithSdkGameplayEventsOff)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
+void BM_Match5v5WithSdkAndOutbox(benchmark::State& state) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("bench_sdk_in_game_outbox_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "pubsub.json") << R"({"outbox": {"enabled": true}})";
+  setenv("FOOTBALL_PUBSUB_SETTINGS", (folder / "pubsub.json").c_str(), 1);
+  setenv("PUBSUB_EMULATOR_HOST", "127.0.0.1:1", 1);  // nothing listens there: refused at once
+  engine::StaticState::ResetForTests();  // the publisher reads its settings again
+  engine::PreferenceStore::Open(folder);  // the outbox's file goes beside the store
+  RunMatches(state, true);
+  engine::StaticState::ResetForTests();
+  engine::PreferenceStore::Close();
+  unsetenv("FOOTBALL_PUBSUB_SETTINGS");
+  unsetenv("PUBSUB_EMULATOR_HOST");
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_Match5v5WithSdkAndOutbox)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
 // A fresh folder and nothing cached each time, as at a process start.
 void BM_HeadlessStartToFirstFrame(benchmark::State& state) {

@@ -10,6 +10,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/net/AssetBundleCache.h"
+#include "engine/net/Network.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "game/flow/GameManager.h"
@@ -55,6 +56,8 @@ GameSession::~GameSession() {
   engine::Application::Quit();
   sdk::Singleton<sdk::OnlineLogger>::Destroy();  // it listens to the engine: gone before it
   _engine.reset();
+  if (_withSdk) SdkRuntime::Shutdown();
+  engine::Network::Shutdown();  // the engine's own transfers: none may outlive the session
   engine::PreferenceStore::Close();
 }
 

@@ -9,10 +9,12 @@
 #include "engine/core/LoadError.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/net/Network.h"
 #include "sdk/analytics/AnalyticsProviderConfig.h"
 #include "sdk/analytics/AnalyticsTypes.h"
 #include "sdk/analytics/HttpClientManager.h"
 #include "sdk/analytics/PubSubSettings.h"
+#include "sdk/analytics/PubSubWrapper.h"
 #include "sdk/analytics/SharedDataVersionSaver.h"
 #include "sdk/analytics/VantorerChecker.h"
 #include "sdk/cloud/ApplicationSettings.h"
@@ -77,11 +79,19 @@ void SdkRuntime::FinishPublishing() {
   sdk::MainThreadExecutor* executor = sdk::MainThreadExecutor::instance();
   if (!executor) return;
   // An answer's continuation may post the next request (a publish after its
-  // token), so the queue counts as empty only when it stays so over a pump.
+  // token, the outbox's next), so the queue counts as empty only when it
+  // stays so over a pump.
   int emptyPumps = 0;
   while (emptyPumps < 2 && Clock::now() < deadline) {
     executor->OnUpdate();
-    emptyPumps = sdk::HttpClientManager::Instance().QueuedCount() == 0 ? emptyPumps + 1 : 0;
+    const bool pending = sdk::HttpClientManager::Instance().QueuedCount() > 0 || sdk::PubSubWrapper::OutboxHoldsRequests();
+    emptyPumps = pending ? 0 : emptyPumps + 1;
     if (emptyPumps < 2) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+}
+
+void SdkRuntime::Shutdown() {
+  sdk::PubSubWrapper::CloseOutbox();
+  sdk::MainThreadExecutor::Close();
+  engine::Network::Shutdown();
 }

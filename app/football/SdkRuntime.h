@@ -18,7 +18,13 @@ class Scene;
 //      service, then the analytics hub).
 //   3. FinishPublishing, when the game quits (after its one focus loss, which
 //      hands analytics' pending batch to the HTTP queue): the executor pumped
-//      until that queue is empty or QuitSeconds have passed.
+//      until that queue (and the analytics outbox, when on) is empty or
+//      QuitSeconds have passed.
+//   4. Shutdown, once the engine is gone: the analytics outbox stores what it
+//      was handed and stops, the executor closes (what still waits, and every
+//      later completion, is dropped), then the process's one HTTP engine
+//      stops, cancelling what is left in flight; no cancelled transfer's
+//      completion can reach a queue that exit takes down.
 // The game never waits for the services. Main thread only.
 class SdkRuntime {
  public:
@@ -29,4 +35,5 @@ class SdkRuntime {
   static void StartServices(engine::Scene& scene);
   static constexpr double QuitSeconds = 2.0;
   static void FinishPublishing();
+  static void Shutdown();
 };

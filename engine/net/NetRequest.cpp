@@ -28,6 +28,7 @@ void NetRequest::Send() {
   if (_outcome) return;
   _outcome = std::make_shared<Outcome>();
   _client = Network::Client();
+  _request.settings = Network::Settings();
   platform::HttpClient::Call call = _client->Send(_request);
   _callId = call.id;
   call.response

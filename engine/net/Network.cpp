@@ -15,15 +15,29 @@ std::shared_ptr<platform::HttpClient> Network::Client() {
 }
 
 void Network::Configure(platform::HttpClientSettings settings) {
-  auto client = std::make_shared<platform::HttpClient>(std::move(settings));
+  auto shared = std::make_shared<const platform::HttpClientSettings>(std::move(settings));
   std::lock_guard guard(_lock);
-  _client.swap(client);
+  _settings = std::move(shared);
+}
+
+std::shared_ptr<const platform::HttpClientSettings> Network::Settings() {
+  std::lock_guard guard(_lock);
+  return _settings;
+}
+
+void Network::Shutdown() {
+  std::shared_ptr<platform::HttpClient> client;
+  {
+    std::lock_guard guard(_lock);
+    _client.swap(client);
+  }
+  // Released outside the lock: the cancelled transfers' continuations may send again.
 }
 
 void Network::ResetForTests() {
-  std::shared_ptr<platform::HttpClient> client;
+  Shutdown();
   std::lock_guard guard(_lock);
-  _client.swap(client);
+  _settings.reset();
 }
 
 }  // namespace engine

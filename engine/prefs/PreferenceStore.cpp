@@ -508,6 +508,8 @@ void PreferenceStore::Open(const fs::path& folder) {
   OpenLocked(store, folder);
 }
 
+fs::path PreferenceStore::Folder() { return Use().store.file.parent_path(); }
+
 void PreferenceStore::Close() {
   Store& store = TheStore();
   std::lock_guard lock(store.mutex);

@@ -38,6 +38,8 @@ class PreferenceStore {
   static void Open(const std::filesystem::path& folder);
   // Flushes and closes. The next use opens the default folder again.
   static void Close();
+  // The folder of the store in use (opening the default one when none is).
+  static std::filesystem::path Folder();
 
   static void SetInt(std::string_view key, int32_t value);
   static void SetFloat(std::string_view key, float value);

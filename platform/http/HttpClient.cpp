@@ -197,9 +197,14 @@ std::string HttpClient::PercentEncode(std::string_view text) {
   return result;
 }
 
+const HttpClientSettings& HttpClient::SettingsOf(const HttpRequest& request) const {
+  return request.settings ? *request.settings : _settings;
+}
+
 void HttpClient::Configure(Transfer& transfer) {
   CURL* easy = transfer.easy;
   const HttpRequest& request = transfer.request;
+  const HttpClientSettings& settings = SettingsOf(request);
   curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -209,22 +214,22 @@ void HttpClient::Configure(Transfer& transfer) {
   curl_easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!_settings.caBundle.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, _settings.caBundle.c_str());
+  if (!settings.caBundle.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, settings.caBundle.c_str());
 
   curl_easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);
-  curl_easy_setopt(easy, CURLOPT_DNS_CACHE_TIMEOUT, static_cast<long>(_settings.dnsCacheSeconds));
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(_settings.connectTimeoutSeconds));
-  int64_t timeout = request.timeoutSeconds > 0 ? request.timeoutSeconds : _settings.requestTimeoutSeconds;
+  curl_easy_setopt(easy, CURLOPT_DNS_CACHE_TIMEOUT, static_cast<long>(settings.dnsCacheSeconds));
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(settings.connectTimeoutSeconds));
+  int64_t timeout = request.timeoutSeconds > 0 ? request.timeoutSeconds : settings.requestTimeoutSeconds;
   curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(timeout));
 
   // Checked on each progress call (at least once a second), from the start: waiting for the first byte counts.
-  transfer.stallSeconds = request.stallTimeoutSeconds > 0 ? request.stallTimeoutSeconds : _settings.stallTimeoutSeconds;
+  transfer.stallSeconds = request.stallTimeoutSeconds > 0 ? request.stallTimeoutSeconds : settings.stallTimeoutSeconds;
   transfer.lastActivity = std::chrono::steady_clock::now();
   curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, Transfer::OnProgress);
   curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
 
-  transfer.maxBodyBytes = request.maxBodyBytes > 0 ? request.maxBodyBytes : _settings.maxBodyBytes;
+  transfer.maxBodyBytes = request.maxBodyBytes > 0 ? request.maxBodyBytes : settings.maxBodyBytes;
   // A declared length past the limit fails before any byte of the body.
   curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.maxBodyBytes));
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Transfer::OnBody);
@@ -262,14 +267,14 @@ void HttpClient::Configure(Transfer& transfer) {
   }
 
   if (auto target = HostAndPort(request.url)) {
-    auto entry = _settings.resolve.find(target->first);
-    if (entry != _settings.resolve.end()) {
+    auto entry = settings.resolve.find(target->first);
+    if (entry != settings.resolve.end()) {
       std::string line = target->first + ":" + target->second + ":" + entry->second;
       transfer.resolve = curl_slist_append(transfer.resolve, line.c_str());
       curl_easy_setopt(easy, CURLOPT_RESOLVE, transfer.resolve);
     }
-    auto redirect = _settings.connectTo.find(target->first + ":" + target->second);
-    if (redirect != _settings.connectTo.end()) {
+    auto redirect = settings.connectTo.find(target->first + ":" + target->second);
+    if (redirect != settings.connectTo.end()) {
       std::string line = redirect->first + ":" + redirect->second;
       transfer.connectTo = curl_slist_append(transfer.connectTo, line.c_str());
       curl_easy_setopt(easy, CURLOPT_CONNECT_TO, transfer.connectTo);
@@ -287,8 +292,9 @@ void HttpClient::StartPending() {
   }
   for (auto& transfer : pending) {
     if (auto target = HostAndPort(transfer->request.url)) {
-      auto entry = _settings.resolve.find(target->first);
-      if (entry != _settings.resolve.end() && entry->second.empty()) {
+      const auto& resolve = SettingsOf(transfer->request).resolve;
+      auto entry = resolve.find(target->first);
+      if (entry != resolve.end() && entry->second.empty()) {
         transfer->promise.Reject(HttpError(HttpError::Kind::Resolve, "Could not resolve host: " + target->first));
         continue;
       }

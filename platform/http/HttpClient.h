@@ -25,6 +25,8 @@ struct HttpFormPart {
   std::string contentType;
 };
 
+struct HttpClientSettings;
+
 // One exchange. `method` is "GET" or "POST" (any other verb is sent as is).
 //   headers    - whole header lines, "Name: value".
 //   body       - sent as the POST body, with the headers' Content-Type.
@@ -32,12 +34,15 @@ struct HttpFormPart {
 //                and the Content-Type header with its boundary is supplied;
 //                `body` is then ignored.
 //   timeoutSeconds - whole-request limit for this exchange, in seconds;
-//                0 (the usual value) takes the client's requestTimeoutSeconds.
+//                0 (the usual value) takes the settings' requestTimeoutSeconds.
 //   maxBodyBytes - the largest answer body taken, in bytes; 0 (the usual
-//                value) takes the client's maxBodyBytes. A download of media
+//                value) takes the settings' maxBodyBytes. A download of media
 //                or a bundle asks for HttpClientSettings::kDownloadMaxBodyBytes.
 //   stallTimeoutSeconds - seconds without a byte received after which the
-//                transfer is aborted; 0 (the usual value) takes the client's.
+//                transfer is aborted; 0 (the usual value) takes the settings'.
+//   settings   - the transport settings of this exchange; none (the usual
+//                value) takes the client's. Users sharing the one client
+//                each send their own.
 struct HttpRequest {
   std::string method = "GET";
   std::string url;
@@ -47,6 +52,7 @@ struct HttpRequest {
   int64_t timeoutSeconds = 0;
   int64_t maxBodyBytes = 0;
   int64_t stallTimeoutSeconds = 0;
+  std::shared_ptr<const HttpClientSettings> settings;
 };
 
 // An answer of any status: a 404 or a 500 is an answer, not a failure.
@@ -159,6 +165,7 @@ class HttpClient {
   void StartPending();
   void Finish(Transfer* transfer, int code);
   void Configure(Transfer& transfer);
+  const HttpClientSettings& SettingsOf(const HttpRequest& request) const;
 
   HttpClientSettings _settings;
   void* _multi = nullptr;  // CURLM*, touched by the I/O thread only (after construction)

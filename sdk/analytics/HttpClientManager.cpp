@@ -1,6 +1,8 @@
 #include "sdk/analytics/HttpClientManager.h"
 
+#include "engine/core/Debug.h"
 #include "engine/core/StaticState.h"
+#include "engine/net/Network.h"
 #include "sdk/services/MainThreadExecutor.h"
 
 namespace sdk {
@@ -9,23 +11,20 @@ const bool g_resetRegistered = engine::StaticState::AddResetForTests(&HttpClient
 }  // namespace
 
 HttpClientManager& HttpClientManager::Instance() {
-  if (!_instance) {
-    _instance = std::make_shared<HttpClientManager>();
-    _instance->_httpClientInstance = std::make_shared<platform::HttpClient>(_settings);
-  }
+  if (!_instance) _instance = std::make_shared<HttpClientManager>();
   return *_instance;
 }
 
 void HttpClientManager::Configure(platform::HttpClientSettings settings) {
-  _settings = std::move(settings);
-  if (_instance) _instance->_httpClientInstance = std::make_shared<platform::HttpClient>(_settings);
+  _settings = std::make_shared<const platform::HttpClientSettings>(std::move(settings));
 }
 
-const platform::HttpClientSettings& HttpClientManager::Settings() { return _settings; }
+const platform::HttpClientSettings& HttpClientManager::Settings() { return *_settings; }
 
 void HttpClientManager::ResetForTests() {
   _instance.reset();
-  _settings = {};
+  _settings = std::make_shared<const platform::HttpClientSettings>();
+  engine::Network::Shutdown();  // closes the kept-open connections a test's server would wait for
 }
 
 platform::Promise<platform::HttpResponse> HttpClientManager::PostJsonAsync(const std::string& endpoint,
@@ -41,6 +40,7 @@ platform::Promise<platform::HttpResponse> HttpClientManager::PostAsync(const std
   HttpClientManager& manager = Instance();
   auto model = std::make_shared<QueueModel>();
   model->RequestMessage = CreatePostMessage(endpoint, headers ? *headers : RequestHeaders(), std::move(content));
+  if (manager._requestQueue.size() >= MAX_QUEUED) manager.DropOldestWaiting();
   manager._requestQueue.push_back(model);
   manager.FlushRequestsQueue();
   return model->Task;
@@ -66,12 +66,15 @@ void HttpClientManager::FlushRequestsQueue() {
 void HttpClientManager::SendFirst() {
   if (_requestQueue.empty()) {
     _processingQueue = false;
+    _overflowDropped.reset();
     return;
   }
   std::shared_ptr<QueueModel> model = _requestQueue.front();
   // The completion comes back on the I/O thread; the queue lives on the main thread.
   std::weak_ptr<HttpClientManager> self = weak_from_this();
-  _httpClientInstance->Send(model->RequestMessage)
+  model->RequestMessage.settings = _settings;
+  engine::Network::Client()
+      ->Send(model->RequestMessage)
       .response
       .Then([self, model](const platform::HttpResponse& response) {
         MainThreadExecutor::ExecuteInUpdate([self, model, response] {
@@ -86,6 +89,23 @@ void HttpClientManager::SendFirst() {
           model->Task.Reject(error);
         });
       });
+}
+
+void HttpClientManager::DropOldestWaiting() {
+  auto oldest = _requestQueue.begin() + (_processingQueue ? 1 : 0);
+  if (oldest == _requestQueue.end()) return;
+  std::shared_ptr<QueueModel> dropped = *oldest;
+  _requestQueue.erase(oldest);
+  if (!_overflowDropped) {
+    // One line for the whole overflow: its count is read when the frame has run.
+    _overflowDropped = std::make_shared<size_t>(0);
+    MainThreadExecutor::ExecuteInUpdate([count = _overflowDropped] {
+      engine::Debug::LogWarning("HttpClientManager: the queue holds at most " + std::to_string(MAX_QUEUED) +
+                                " requests; dropped the " + std::to_string(*count) + " oldest");
+    });
+  }
+  ++*_overflowDropped;
+  dropped->Task.Reject(platform::HttpError(platform::HttpError::Kind::Cancelled, "dropped from a full HTTP queue"));
 }
 
 void HttpClientManager::Done(const std::shared_ptr<QueueModel>& model) {

@@ -18,7 +18,8 @@ void PubSubSettings::Register() {
       .Field("pubSubEndpoint", &PubSubSettings::pubSubEndpoint)
       .Field("tokenEndpoint", &PubSubSettings::tokenEndpoint)
       .Field("scope", &PubSubSettings::scope)
-      .Field("caBundle", &PubSubSettings::caBundle);
+      .Field("caBundle", &PubSubSettings::caBundle)
+      .Field("outbox", &PubSubSettings::outbox);
 }
 
 std::shared_ptr<PubSubSettings> PubSubSettings::Load() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Asset.h"
+#include "sdk/analytics/OutboxSettings.h"
 
 namespace sdk {
 
@@ -24,6 +25,7 @@ class PubSubSettings : public engine::Asset {
   std::string tokenEndpoint = "https://www.googleapis.com/oauth2/v4/token";
   std::string scope = "https://www.googleapis.com/auth/pubsub";
   std::string caBundle;  // PEM file of the CAs to trust; empty: the system's
+  OutboxSettings outbox;  // absent: off
 
   // The file of FOOTBALL_PUBSUB_SETTINGS when set, else the asset, else the
   // defaults. A file that cannot be read or is not valid throws LoadError.

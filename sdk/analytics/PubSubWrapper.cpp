@@ -9,6 +9,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Resources.h"
 #include "engine/core/StaticState.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "platform/crypto/Base64.h"
 #include "platform/crypto/CryptoError.h"
 #include "platform/http/HttpClient.h"
@@ -26,6 +27,16 @@ const bool g_resetRegistered = engine::StaticState::AddResetForTests(&PubSubWrap
 
 std::span<const uint8_t> Bytes(const std::string& text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+bool Cancelled(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const platform::HttpError& e) {
+    return e.kind() == platform::HttpError::Kind::Cancelled;
+  } catch (...) {
+    return false;
+  }
 }
 
 void Warn(const std::string& what, const std::string& key) {
@@ -149,7 +160,26 @@ void PubSubWrapper::Init() {
     HttpClientManager::Configure(std::move(transport));
   }
   _instance = std::shared_ptr<PubSubWrapper>(new PubSubWrapper(std::move(settings), std::move(emulator)));
+  if (_instance->_settings->outbox.enabled) {
+    std::weak_ptr<PubSubWrapper> weak = _instance;
+    try {
+      _instance->_outbox = std::make_unique<AnalyticsOutbox>(
+          engine::PreferenceStore::Folder(), _instance->_settings->outbox, [weak](const AnalyticsOutbox::Entry& entry) {
+            if (auto self = weak.lock()) self->SendStored(entry);
+          });
+    } catch (const std::runtime_error& e) {
+      engine::Debug::LogError(std::string("PubSubWrapper: no outbox for this run: ") + e.what());
+    }
+  }
   if (!_instance->_emulatorHost) _instance->Setup();
+}
+
+void PubSubWrapper::CloseOutbox() {
+  if (_instance) _instance->_outbox.reset();
+}
+
+bool PubSubWrapper::OutboxHoldsRequests() {
+  return _instance && _instance->_outbox && _instance->_outbox->StoredCount() > 0;
 }
 
 PubSubWrapper& PubSubWrapper::Instance() {
@@ -375,10 +405,12 @@ std::vector<std::string> PubSubWrapper::JsonFormatter(const std::vector<std::str
   return bodies;
 }
 
+std::string PubSubWrapper::PublishBase() const {
+  return _emulatorHost ? "http://" + *_emulatorHost : _settings->pubSubEndpoint;
+}
+
 std::string PubSubWrapper::PublishAddress(const std::string& topic) {
-  const PubSubWrapper& self = Instance();
-  const std::string base = self._emulatorHost ? "http://" + *self._emulatorHost : self._settings->pubSubEndpoint;
-  return base + TOPICS_PATH + topic + ":publish";
+  return Instance().PublishBase() + TOPICS_PATH + topic + ":publish";
 }
 
 void PubSubWrapper::SendEvents(const std::vector<QuantiflowEvent>& events, bool flushing,
@@ -400,6 +432,12 @@ void PubSubWrapper::SetUserProperty(const AnalyticsParameters& properties,
 void PubSubWrapper::PreparePushMessage(std::string dataString, std::string route,
                                        std::optional<std::string> debugLogs, bool flushing) {
   if (_keyUnavailable) return;  // reported once when the key was read
+  if (_outbox) {
+    // Stored without the endpoint, so a later launch sends it to the endpoint of its own settings.
+    const std::string base = PublishBase();
+    if (route.starts_with(base)) route.erase(0, base.size());
+    return _outbox->Add(std::move(route), std::move(dataString));
+  }
   if (_emulatorHost || HoldsToken()) {
     return PushMessage(std::move(dataString), std::move(route), std::move(debugLogs), flushing);
   }
@@ -432,9 +470,46 @@ void PubSubWrapper::PushMessage(std::string dataString, std::string urlEndpoint,
         }
       })
       .Catch([weak](const std::exception_ptr& error) {
-        if (!weak.lock()) return;
+        if (!weak.lock() || Cancelled(error)) return;  // dropped by the full queue, which warned once
         _isReady = false;  // the hub holds what comes next until a token fetch gets through
         engine::Debug::LogError("PushMessage failed : " + platform::FailureText(error));
+      });
+}
+
+void PubSubWrapper::SendStored(const AnalyticsOutbox::Entry& entry) {
+  if (!_outbox) return;
+  // Without a token nothing goes out: the entry waits for the next attempt, the fetch for its own back-off.
+  if (_keyUnavailable || (!_emulatorHost && !HoldsToken())) {
+    FetchTokenWhenDue();
+    return _outbox->Complete(entry.id, AnalyticsOutbox::Outcome::Failed);
+  }
+  HttpClientManager::Headers headers = HttpClientManager::RequestHeaders();
+  if (!_emulatorHost) headers.emplace_back("Authorization", "Bearer " + _accessToken);
+  std::weak_ptr<PubSubWrapper> weak = weak_from_this();
+  const int64_t id = entry.id;
+  const std::string route = entry.route.starts_with("/") ? PublishBase() + entry.route : entry.route;
+  HttpClientManager::PostJsonAsync(route, entry.body, std::move(headers))
+      .Then([weak, id](const platform::HttpResponse& response) {
+        auto self = weak.lock();
+        if (!self || !self->_outbox) return;
+        const long status = response.status;
+        AnalyticsOutbox::Outcome outcome = AnalyticsOutbox::Outcome::Failed;
+        if (status >= 200 && status < 300) {
+          outcome = AnalyticsOutbox::Outcome::Delivered;
+        } else if (status >= 400 && status < 500 && status != 401 && status != 408 && status != 429) {
+          outcome = AnalyticsOutbox::Outcome::Refused;
+        }
+        if (status == 401) self->_tokenExpiracy = 0;  // the next attempt fetches a fresh token
+        if (outcome != AnalyticsOutbox::Outcome::Delivered) {
+          engine::Debug::LogError("PushMessage failed : HTTP " + std::to_string(status));
+        }
+        self->_outbox->Complete(id, outcome);
+      })
+      .Catch([weak, id](const std::exception_ptr& error) {
+        auto self = weak.lock();
+        if (!self || !self->_outbox) return;
+        if (!Cancelled(error)) engine::Debug::LogError("PushMessage failed : " + platform::FailureText(error));
+        self->_outbox->Complete(id, AnalyticsOutbox::Outcome::Failed);
       });
 }
 

@@ -15,6 +15,7 @@
 #include "platform/crypto/Pkcs12Key.h"
 #include "platform/json/Json.h"
 #include "platform/promise/Promise.h"
+#include "sdk/analytics/AnalyticsOutbox.h"
 #include "sdk/analytics/PubSubSettings.h"
 #include "sdk/analytics/QuantiflowEvent.h"
 
@@ -38,6 +39,12 @@ namespace sdk {
 // With PUBSUB_EMULATOR_HOST=host:port (an empty value is unset) it is ready
 // once Init has run, reads no key, asks for no token and publishes over
 // plain HTTP without an Authorization header.
+//
+// With the settings' outbox enabled, every publish body goes to the durable
+// outbox (AnalyticsOutbox) instead, which hands them back one at a time,
+// oldest first; each leaves it on a 2xx or a refusal that would never
+// succeed (a 4xx but 401, 408 and 429), and stays for a later attempt on any
+// other answer, on a transport failure, or without a token.
 //
 // The key password and the tokens never appear in a log line or an error.
 class PubSubWrapper : public std::enable_shared_from_this<PubSubWrapper> {
@@ -105,6 +112,12 @@ class PubSubWrapper : public std::enable_shared_from_this<PubSubWrapper> {
   int FailedTokenFetches() const { return _failedFetches; }
   size_t WaitingPushCount() const { return _waitingForToken.size(); }
 
+  // At quit: what was handed to the outbox is stored and its thread stops.
+  static void CloseOutbox();
+  // The outbox holds a request not yet delivered (waits for its writer).
+  static bool OutboxHoldsRequests();
+  AnalyticsOutbox* Outbox() const { return _outbox.get(); }
+
   ~PubSubWrapper();
   // Forgets the instance and the flags (waits for a key read in progress).
   static void ResetForTests();
@@ -119,6 +132,9 @@ class PubSubWrapper : public std::enable_shared_from_this<PubSubWrapper> {
   };
 
   platform::Promise<void> LoadKey();
+  // The emulator's address or the settings' endpoint, before the topics' path.
+  std::string PublishBase() const;
+  void SendStored(const AnalyticsOutbox::Entry& entry);
   bool HoldsToken() const;
   // A fetch starts unless one runs or the back-off still holds.
   void FetchTokenWhenDue();
@@ -135,6 +151,7 @@ class PubSubWrapper : public std::enable_shared_from_this<PubSubWrapper> {
   bool _keyUnavailable = false;
   std::optional<platform::Promise<void>> _keyLoad;  // the one read of the run
   std::thread _keyReader;
+  std::unique_ptr<AnalyticsOutbox> _outbox;  // when enabled
   // Back-off after failed token fetches.
   int _failedFetches = 0;
   std::string _lastFailure;  // logged; a new kind is logged again

@@ -46,11 +46,8 @@ void MainThreadExecutor::Register() {
 void MainThreadExecutor::ResetForTests() {
   _instance = nullptr;
   alreadyInstantiate = false;
-  Clear(actionQueuesUpdateFunc, noActionQueueToExecuteUpdateFunc);
-  Clear(actionQueuesLateUpdateFunc, noActionQueueToExecuteLateUpdateFunc);
-  Clear(actionQueuesFixedUpdateFunc, noActionQueueToExecuteFixedUpdateFunc);
-  Clear(actionQueuesOnEachAppFocusFunc, noActionQueueToExecuteAppFocusFunc);
-  Clear(actionQueuesAppFocusFunc, noActionQueueToExecuteAppFocusFunc);
+  Close();
+  _closed = false;
 }
 
 void MainThreadExecutor::initMainThread(bool visible) {
@@ -60,7 +57,18 @@ void MainThreadExecutor::initMainThread(bool visible) {
   engine::GameObject& host = scene.CreateGameObject("MainThreadExecuter");
   host.SetHideInHierarchy(!visible);
   scene.DontDestroyOnLoad(host);
+  _closed = false;
   _instance = &host.AddComponent<MainThreadExecutor>();
+}
+
+void MainThreadExecutor::Close() {
+  _closed = true;
+  // Cleared under each lock, so an action queued while closing is either dropped here or refused.
+  Clear(actionQueuesUpdateFunc, noActionQueueToExecuteUpdateFunc);
+  Clear(actionQueuesLateUpdateFunc, noActionQueueToExecuteLateUpdateFunc);
+  Clear(actionQueuesFixedUpdateFunc, noActionQueueToExecuteFixedUpdateFunc);
+  Clear(actionQueuesOnEachAppFocusFunc, noActionQueueToExecuteAppFocusFunc);
+  Clear(actionQueuesAppFocusFunc, noActionQueueToExecuteAppFocusFunc);
 }
 
 void MainThreadExecutor::ExecuteInUpdate(Action action) {

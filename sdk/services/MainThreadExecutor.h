@@ -25,7 +25,10 @@ class Sequence;
 // The host lives on a persistent scene object named "MainThreadExecuter",
 // made on first use. Making it touches the scene, so the first use must be
 // on the main thread; until a host exists, actions queued from other threads
-// wait in their queue.
+// wait in their queue. At quit, Close drops what waits and every action
+// queued later (a transfer cancelled on another thread as the process ends),
+// so nothing reaches a queue that static destruction has taken down; a new
+// host opens them again.
 class MainThreadExecutor : public engine::Component {
  public:
   using Action = std::function<void()>;
@@ -51,6 +54,8 @@ class MainThreadExecutor : public engine::Component {
   static void StartSequence(const std::shared_ptr<Sequence>& sequence, int numberOfRepeat, float initialDelay,
                             float repeateRate);
   static void StopAllRoutines();
+  // Drops every queued action and every one queued from now on. Any thread.
+  static void Close();
 
   void OnCreate() override;
   void OnDisable() override;
@@ -72,8 +77,10 @@ class MainThreadExecutor : public engine::Component {
 
   template <class F>
   static void Queue(ActionQueue<F>& queue, std::atomic<bool>& emptyFlag, F action) {
+    if (_closed) return;  // before touching the queue, which may be gone at exit
     initMainThread(true);
     std::lock_guard guard(queue.lock);
+    if (_closed) return;
     queue.list.push_back(std::move(action));
     emptyFlag = false;
   }
@@ -81,6 +88,7 @@ class MainThreadExecutor : public engine::Component {
 
   static inline std::atomic<MainThreadExecutor*> _instance{nullptr};
   static inline bool alreadyInstantiate = false;  // main thread only
+  static inline std::atomic<bool> _closed{false};  // trivially destructible: readable during static destruction
 
   static inline ActionQueue<Action> actionQueuesUpdateFunc;
   static inline ActionQueue<Action> actionQueuesLateUpdateFunc;

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <iostream>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -162,6 +164,122 @@ TEST(AnalyticsKeyFileTest, TheSignedFlowDeliversTheSameMessages) {
   EXPECT_TRUE(consent) << output;
   for (const tools::SinkRequest& request : sink.Requests()) EXPECT_EQ(request.status, 200) << request.path << ": " << request.error;
 }
+
+// Quitting while publishes wait for a peer that answers only after 30 s, with
+// later batches queued behind them: the quit gives up after its two seconds
+// and the process ends cleanly (a cancelled transfer's completion once
+// reached a queue that exit had destroyed). In the signed flow (key file,
+// token, HTTPS) and the emulator's, headless and in a window, each stopped
+// with SIGTERM once a publish is held.
+struct QuitCase {
+  bool signedFlow;
+  bool windowed;
+};
+
+std::ostream& operator<<(std::ostream& out, const QuitCase& c) {
+  return out << (c.signedFlow ? "signed" : "emulator") << (c.windowed ? ", windowed" : ", headless");
+}
+
+class QuitInFlightTest : public testing::TestWithParam<QuitCase> {
+ protected:
+  QuitInFlightTest() {
+    // What this checks under the address sanitizer is memory misuse at exit; the children keep the
+    // libraries' process-long state (OpenSSL's providers, the GL driver's), which its leak check reports.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    oldAsanOptions = asan ? asan : "";
+    setenv("ASAN_OPTIONS", (oldAsanOptions + ":detect_leaks=0").c_str(), 1);
+    sink.AnswerPublishesAfter(30s);
+    if (!GetParam().signedFlow) {
+      setenv("PUBSUB_EMULATOR_HOST", sink.HostAndPort().c_str(), 1);
+      return;
+    }
+    std::filesystem::create_directories(dir.path() / "resources");
+    resources.emplace(dir.path() / "resources", &analytics_testing::ServiceAccountKey::Get().modernP12);
+    const platform::Json settings = {{"keyFilePassword", analytics_testing::ServiceAccountKey::PASSWORD},
+                                     {"serviceAccount", analytics_testing::ServiceAccountKey::EMAIL},
+                                     {"pubSubEndpoint", sink.BaseUrl()},
+                                     {"tokenEndpoint", sink.TokenUrl()},
+                                     {"caBundle", sink.CaFile()}};
+    std::ofstream(dir.path() / "pubsub.json") << settings.dump();
+    if (const char* old = std::getenv("FOOTBALL_RESOURCES")) oldResources = old;
+    setenv("FOOTBALL_RESOURCES", (dir.path() / "resources").c_str(), 1);
+    setenv("FOOTBALL_PUBSUB_SETTINGS", (dir.path() / "pubsub.json").c_str(), 1);
+  }
+  ~QuitInFlightTest() override {
+    setenv("ASAN_OPTIONS", oldAsanOptions.c_str(), 1);
+    unsetenv("PUBSUB_EMULATOR_HOST");
+    unsetenv("FOOTBALL_PUBSUB_SETTINGS");
+    if (!GetParam().signedFlow) return;
+    if (oldResources) {
+      setenv("FOOTBALL_RESOURCES", oldResources->c_str(), 1);  // the test command's, which later children need
+    } else {
+      unsetenv("FOOTBALL_RESOURCES");
+    }
+  }
+  static tools::PubSubSinkOptions Options(bool tls) {
+    tools::PubSubSinkOptions options;
+    options.tls = tls;
+    options.serviceAccount = analytics_testing::ServiceAccountKey::EMAIL;
+    options.certificatePem = analytics_testing::ServiceAccountKey::Get().certificatePem;
+    return options;
+  }
+
+  tools::PubSubSink sink{Options(GetParam().signedFlow)};
+  testing_support::TempDir dir;
+  std::optional<analytics_testing::ResourcesWithKey> resources;
+  std::optional<std::string> oldResources;
+  std::string oldAsanOptions;
+};
+
+TEST_P(QuitInFlightTest, TheQuitEndsCleanlyWithinItsTwoSeconds) {
+  const QuitCase c = GetParam();
+  if (c.windowed && std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  std::vector<std::string> game = {"--install-mode", "store", "--data-dir", (dir.path() / "data").string()};
+  std::vector<std::string> args = {"--headless", "--matches", "100000"};
+  std::string program = FOOTBALL_GAME;
+  if (c.windowed) {
+    // The shell prints its pid and becomes the game, so the signal reaches the game and not xvfb-run.
+    program = "/usr/bin/xvfb-run";
+    args = {"-a", "-s", "-screen 0 540x960x24", "sh", "-c", "echo $$; exec \"$0\" \"$@\"", FOOTBALL_GAME,
+            "--window", "540x960"};
+  }
+  args.insert(args.end(), game.begin(), game.end());
+  GameProcess process(program, args);
+  const auto bound = std::chrono::steady_clock::now() + 60s;
+  // Several batches: the first publish is held, the ones after it wait in the queue.
+  while (sink.PublishesArrived() == 0 && std::chrono::steady_clock::now() < bound && process.Read(100ms)) {
+  }
+  ASSERT_GT(sink.PublishesArrived(), 0u) << "no publish reached the peer";
+  const size_t lines = process.lines().size();
+  while (process.lines().size() < lines + (c.windowed ? 0 : 2) && std::chrono::steady_clock::now() < bound &&
+         process.Read(100ms)) {
+  }
+  pid_t pid = c.windowed ? static_cast<pid_t>(std::stol(process.lines().front().text)) : -1;
+  const auto signalled = std::chrono::steady_clock::now();
+  if (c.windowed) {
+    kill(pid, SIGTERM);
+  } else {
+    process.Signal(SIGTERM);
+  }
+  while (process.Read(100ms) && std::chrono::steady_clock::now() < signalled + 15s) {
+  }
+  ASSERT_LT(std::chrono::steady_clock::now(), signalled + 15s) << "the quit did not end";
+  int status = process.Wait();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+  std::cout << "quit took " << seconds << " s (" << c << ")\n";
+  RecordProperty("quit_seconds", std::to_string(seconds));
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_LT(seconds, 15);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, QuitInFlightTest,
+                         testing::Values(QuitCase{false, false}, QuitCase{true, false}, QuitCase{false, true},
+                                         QuitCase{true, true}),
+                         [](const testing::TestParamInfo<QuitCase>& param) {
+                           return std::string(param.param.signedFlow ? "Signed" : "Emulator") +
+                                  (param.param.windowed ? "Windowed" : "Headless");
+                         });
 
 #endif
 

@@ -154,6 +154,11 @@ PubSubSink::PubSubSink(PubSubSinkOptions options) : _options(std::move(options))
 }
 
 PubSubSink::~PubSubSink() {
+  {
+    std::lock_guard guard(_lock);
+    _stopping = true;
+  }
+  _stopped.notify_all();
   _server->stop();
   _thread.join();
   std::error_code ignored;
@@ -191,6 +196,16 @@ void PubSubSink::AnswerTokensWith(int status, std::string body) {
 void PubSubSink::AnswerPublishesWith(int status) {
   std::lock_guard guard(_lock);
   _publishStatus = status;
+}
+
+void PubSubSink::AnswerPublishesAfter(std::chrono::milliseconds delay) {
+  std::lock_guard guard(_lock);
+  _publishDelay = delay;
+}
+
+size_t PubSubSink::PublishesArrived() const {
+  std::lock_guard guard(_lock);
+  return _publishesArrived;
 }
 
 void PubSubSink::RevokeTokens() {
@@ -302,7 +317,9 @@ void PubSubSink::Publish(const httplib::Request& request, httplib::Response& res
   };
   int forced = 0;
   {
-    std::lock_guard guard(_lock);
+    std::unique_lock guard(_lock);
+    ++_publishesArrived;
+    _stopped.wait_for(guard, _publishDelay, [this] { return _stopping; });
     forced = _publishStatus;
   }
   if (forced) return refuse(forced, "answer set by the test");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -87,6 +89,11 @@ class PubSubSink {
   void AnswerTokensWith(int status, std::string body = {});
   // Answers the next publishes with this status (0: back to checking).
   void AnswerPublishesWith(int status);
+  // Holds each later publish this long before judging it (0: none), as a
+  // peer that answers late; a hold ends early when the sink stops.
+  void AnswerPublishesAfter(std::chrono::milliseconds delay);
+  // Publishes that have arrived, held ones included.
+  size_t PublishesArrived() const;
   // Makes the issued tokens invalid, as when they expire (publishes get 401).
   void RevokeTokens();
 
@@ -110,6 +117,10 @@ class PubSubSink {
   int _tokenStatus = 0;
   std::string _tokenBody;
   int _publishStatus = 0;
+  std::chrono::milliseconds _publishDelay{0};
+  size_t _publishesArrived = 0;
+  bool _stopping = false;
+  std::condition_variable _stopped;  // with _lock: ends the publishes' holds
   uint64_t _nextMessageId = 1;
 };
 
