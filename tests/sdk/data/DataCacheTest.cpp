@@ -266,6 +266,22 @@ TEST_F(DataCacheTest, QuittingWritesTheKeyListWithTheValues) {
   EXPECT_EQ(OnDisk("DataCache_Keys"), R"({"value":["coins"]})");
 }
 
+// Once saved, the cache holds the key list itself: keys set later show in it.
+TEST_F(DataCacheTest, TheSavedKeyListReadsAsTheLiveList) {
+  using Keys = std::vector<std::string>;
+  DataCache::SetInt("coins", 12);
+  EXPECT_EQ(DataCache::GetObject<Keys>("DataCache_Keys"), Keys{});  // not saved yet: the store has none
+  DataCache::Save();
+  DataCache::SetInt("league", 2);
+  EXPECT_EQ(DataCache::GetObject<Keys>("DataCache_Keys"), (Keys{"coins", "DataCache_Keys", "league"}));
+  // Written by hand, the entry is that value until the next save.
+  DataCache::SetObject("DataCache_Keys", Keys{"mine"});
+  DataCache::SetInt("match", 3);
+  EXPECT_EQ(DataCache::GetObject<Keys>("DataCache_Keys"), Keys{"mine"});
+  DataCache::Save();
+  EXPECT_EQ(DataCache::GetObject<Keys>("DataCache_Keys"), (Keys{"coins", "DataCache_Keys", "league", "match"}));
+}
+
 TEST_F(DataCacheTest, AnUnreadableKeyListStartsANewOne) {
   PreferenceStore::SetString("DataCache_Keys", "{broken");
   PreferenceStore::SetInt("coins", 4);
