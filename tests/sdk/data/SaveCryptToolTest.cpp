@@ -11,6 +11,12 @@
 
 namespace {
 
+#ifdef FOOTBALL_SAVECRYPT
+constexpr const char* kSavecrypt = FOOTBALL_SAVECRYPT;
+#else
+constexpr const char* kSavecrypt = nullptr;
+#endif
+
 struct Outcome {
   int status;
   std::string out, err;
@@ -18,11 +24,14 @@ struct Outcome {
 
 class SaveCryptToolTest : public testing::Test {
  protected:
+  void SetUp() override {
+    if (!kSavecrypt) GTEST_SKIP() << "built without the tools (FOOTBALL_TOOLS off)";
+  }
   // Runs savecrypt with `args` (shell words), feeding `input` when given.
   Outcome Savecrypt(const std::string& args, const std::string* input = nullptr) {
     const auto in = _dir.path() / "in", out = _dir.path() / "out", err = _dir.path() / "err";
     std::ofstream(in, std::ios::binary) << (input ? *input : "");
-    const std::string command = std::string("'") + FOOTBALL_SAVECRYPT + "' " + args + " < '" + in.string() + "' > '" +
+    const std::string command = std::string("'") + kSavecrypt + "' " + args + " < '" + in.string() + "' > '" +
                                 out.string() + "' 2> '" + err.string() + "'";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(out), Read(err)};
