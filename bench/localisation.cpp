@@ -7,7 +7,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Resources.h"
-#include "game/flow/GameTypes.h"
+#include "game/setup/GameTypes.h"
 #include "sdk/content/LocalizedTranslate.h"
 #include "sdk/services/ShellStaticData.h"
 

@@ -94,8 +94,21 @@ function(football_add_subdirectories)
   endforeach()
 endfunction()
 
+# The test helpers of one layer (sources in tests/support), linked with that
+# layer's libraries and those below. Object files, so that a helper that
+# registers itself at start-up is always in the program.
+function(football_test_support layer)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  list(TRANSFORM ARG_UNPARSED_ARGUMENTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/support/)
+  add_library(test_support_${layer} OBJECT ${ARG_UNPARSED_ARGUMENTS})
+  target_include_directories(test_support_${layer} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
+  target_compile_options(test_support_${layer} PRIVATE ${FOOTBALL_WARNINGS})
+  get_property(_libs GLOBAL PROPERTY FOOTBALL_LIBS_${layer})
+  target_link_libraries(test_support_${layer} PUBLIC ${_libs} GTest::gtest GTest::gmock PRIVATE ${ARG_LIBS})
+endfunction()
+
 # One test program per layer: every .cpp below tests/<layer>, linked with every
-# library of that layer and of the layers below it.
+# library and test helper of that layer and of the layers below it.
 function(football_layer_tests layer)
   cmake_parse_arguments(ARG "" "" "LAYERS" ${ARGN})
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.cpp)
@@ -106,11 +119,14 @@ function(football_layer_tests layer)
   foreach(_layer ${layer} ${ARG_LAYERS})
     get_property(_layer_libs GLOBAL PROPERTY FOOTBALL_LIBS_${_layer})
     list(APPEND _libs ${_layer_libs})
+    if(TARGET test_support_${_layer})
+      list(APPEND _libs test_support_${_layer})
+    endif()
   endforeach()
   add_executable(${layer}_tests ${_sources})
   target_include_directories(${layer}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_options(${layer}_tests PRIVATE ${FOOTBALL_WARNINGS})
-  target_link_libraries(${layer}_tests PRIVATE ${_libs} test_support GTest::gtest GTest::gmock)
+  target_link_libraries(${layer}_tests PRIVATE ${_libs} GTest::gtest GTest::gmock)
   target_compile_definitions(${layer}_tests PRIVATE
     FOOTBALL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     FOOTBALL_BINARY_DIR="${PROJECT_BINARY_DIR}")

@@ -12,7 +12,7 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/core/Template.h"
 #include "engine/core/TypeRegistry.h"
-#include "game/flow/GameTypes.h"
+#include "game/setup/GameTypes.h"
 #include "platform/json/Json.h"
 #include "sdk/services/TypesGetter.h"
 

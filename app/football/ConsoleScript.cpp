@@ -5,7 +5,7 @@
 #include "engine/console/Console.h"
 #include "engine/console/ConsoleCommands.h"
 #include "engine/core/Debug.h"
-#include "game/flow/GameTypes.h"
+#include "game/setup/GameTypes.h"
 #include "sdk/analytics/VantorerChecker.h"
 
 void ConsoleScript::Check(const std::vector<std::string>& commands) {

@@ -14,7 +14,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/GameTypes.h"
+#include "game/setup/GameTypes.h"
 #include "sdk/cloud/logger/OnlineLogger.h"
 #include "sdk/services/Singleton.h"
 

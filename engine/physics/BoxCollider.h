@@ -6,6 +6,7 @@ namespace engine {
 
 class BoxCollider final : public Collider {
  public:
+  // Full side lengths in local space. Usually meters, 0.1 to a few (default 1).
   Vector3 size() const { return _size; }
   void SetSize(Vector3 size);  // each side >= 0, else std::invalid_argument
 

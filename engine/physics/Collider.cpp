@@ -4,6 +4,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/RigidbodyHandle.h"
 
 namespace engine {
 

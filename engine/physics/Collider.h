@@ -13,23 +13,26 @@ class Rigidbody;
 // below one) is part of that body; any other collider is static and follows
 // its transform. A trigger has no contact response: it raises OnTriggerEnter
 // and OnTriggerExit on both objects instead of the collision hooks. Sizes are
-// in the object's local space and scale with it.
+// in the object's local space and scale with it: usually meters, from about
+// 0.1 (a ball) to a few meters (a unit's capsule, a goal's box).
 class Collider : public Component {
  public:
   // The shape in world scale, placed at `center` from the object's origin.
   struct Shape {
     enum class Kind { Box, Sphere, Capsule };
     Kind kind = Kind::Box;
-    Vector3 halfExtents;  // Box
-    float radius = 0;     // Sphere, Capsule
-    float height = 0;     // Capsule, caps included
+    Vector3 halfExtents;  // Box, meters
+    float radius = 0;     // Sphere, Capsule, meters
+    float height = 0;     // Capsule, caps included, meters
     int axis = 1;         // Capsule: 0 x, 1 y, 2 z
-    Vector3 center;
+    Vector3 center;       // meters from the object's origin
     bool operator==(const Shape&) const = default;
   };
 
   bool isTrigger() const { return _isTrigger; }
   void SetTrigger(bool trigger);
+  // Offset of the shape from the object's origin, in local space. Usually
+  // meters, zero or within a meter or two (default zero).
   Vector3 center() const { return _center; }
   void SetCenter(Vector3 center);
 

@@ -13,6 +13,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/RigidbodyHandle.h"
 
 namespace engine {
 namespace {
@@ -161,14 +162,17 @@ struct PhysicsWorld::Body {
   }
 };
 
-PhysicsWorld::PhysicsWorld()
-    : _configuration(std::make_unique<btDefaultCollisionConfiguration>()),
-      _dispatcher(std::make_unique<btCollisionDispatcher>(_configuration.get())),
-      _broadphase(std::make_unique<btDbvtBroadphase>()),
-      _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      _world(std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
-                                                       _configuration.get())) {
-  _world->setGravity(btVector3(0, -9.81f, 0));
+// Declared in the order Bullet needs them made; destroyed in reverse.
+struct PhysicsWorld::Bullet {
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+};
+
+PhysicsWorld::PhysicsWorld() : _bullet(std::make_unique<Bullet>()) {
+  _bullet->world.setGravity(btVector3(0, -9.81f, 0));
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -180,10 +184,10 @@ PhysicsWorld::~PhysicsWorld() {
   }
 }
 
-Vector3 PhysicsWorld::gravity() const { return FromBullet(_world->getGravity()); }
+Vector3 PhysicsWorld::gravity() const { return FromBullet(_bullet->world.getGravity()); }
 
 void PhysicsWorld::SetGravity(const Vector3& gravity) {
-  _world->setGravity(ToBullet(gravity));
+  _bullet->world.setGravity(ToBullet(gravity));
   for (auto& body : _bodies) {
     if (body->isDynamic() && body->rigidbody->useGravity()) body->rigidbody->_body->setGravity(ToBullet(gravity));
   }
@@ -214,7 +218,7 @@ PhysicsWorld::Body& PhysicsWorld::CreateBody(Rigidbody* rigidbody, std::vector<C
   body.rotation = body.origin().rotation();
   if (rigidbody) {
     btRigidBody::btRigidBodyConstructionInfo info(rigidbody->mass(), nullptr, &body.compound);
-    auto rb = std::make_unique<btRigidBody>(info);
+    auto rb = std::make_unique<RigidbodyHandle>(info);
     rigidbody->_body = rb.get();
     body.object = std::move(rb);
   } else {
@@ -238,18 +242,18 @@ PhysicsWorld::Body& PhysicsWorld::CreateBody(Rigidbody* rigidbody, std::vector<C
 }
 
 void PhysicsWorld::DestroyBody(Body& body) {
-  _world->removeCollisionObject(body.object.get());
+  _bullet->world.removeCollisionObject(body.object.get());
   std::erase_if(_bodies, [&](const auto& b) { return b.get() == &body; });
 }
 
 void PhysicsWorld::Insert(Body& body) {
   if (auto* rb = btRigidBody::upcast(body.object.get())) {
     bool kinematic = body.rigidbody->isKinematic();
-    _world->addRigidBody(rb, kinematic ? kKinematicGroup : kDynamicGroup, kinematic ? kKinematicMask : kDynamicMask);
+    _bullet->world.addRigidBody(rb, kinematic ? kKinematicGroup : kDynamicGroup, kinematic ? kKinematicMask : kDynamicMask);
   } else if (body.colliders.front()->isTrigger()) {
-    _world->addCollisionObject(body.object.get(), kTriggerGroup, kTriggerMask);
+    _bullet->world.addCollisionObject(body.object.get(), kTriggerGroup, kTriggerMask);
   } else {
-    _world->addCollisionObject(body.object.get(), kStaticGroup, kStaticMask);
+    _bullet->world.addCollisionObject(body.object.get(), kStaticGroup, kStaticMask);
   }
 }
 
@@ -272,9 +276,9 @@ void PhysicsWorld::RebuildShape(Body& body) {
   }
   if (body.object->getBroadphaseHandle()) {
     // Cached contact algorithms know the old children.
-    _world->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(body.object->getBroadphaseHandle(),
-                                                                            _dispatcher.get());
-    _world->updateSingleAabb(body.object.get());
+    _bullet->world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(body.object->getBroadphaseHandle(),
+                                                                            &_bullet->dispatcher);
+    _bullet->world.updateSingleAabb(body.object.get());
   }
   if (body.rigidbody) ApplyMass(body);
 }
@@ -305,11 +309,11 @@ void PhysicsWorld::Configure(Rigidbody& rigidbody) {
   Body* body = FindBody(rigidbody);
   if (!body) return;
   auto* rb = btRigidBody::upcast(body->object.get());
-  if (rb->getBroadphaseHandle()) _world->removeRigidBody(rb);
+  if (rb->getBroadphaseHandle()) _bullet->world.removeRigidBody(rb);
   int flags = rb->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
   rb->setCollisionFlags(flags);
   rb->setFlags(rigidbody.useGravity() ? 0 : BT_DISABLE_WORLD_GRAVITY);
-  rb->setGravity(rigidbody.useGravity() ? _world->getGravity() : btVector3(0, 0, 0));
+  rb->setGravity(rigidbody.useGravity() ? _bullet->world.getGravity() : btVector3(0, 0, 0));
   rb->setDamping(rigidbody.drag(), rigidbody.angularDrag());
   ApplyMass(*body);
   if (rigidbody.isKinematic()) {
@@ -422,7 +426,7 @@ void PhysicsWorld::SyncFromTransforms() {
           rb->setInterpolationWorldTransform(rb->getWorldTransform());
           rb->activate(true);
         }
-        _world->updateSingleAabb(body.object.get());
+        _bullet->world.updateSingleAabb(body.object.get());
         body.position = position;
         body.rotation = rotation;
       }
@@ -448,16 +452,16 @@ void PhysicsWorld::WriteBackPoses() {
 void PhysicsWorld::FixedStep(float seconds) {
   SyncFromTransforms();
   // No sub-steps: exactly one step of `seconds`, with no interpolation.
-  _world->stepSimulation(seconds, 0, seconds);
+  _bullet->world.stepSimulation(seconds, 0, seconds);
   WriteBackPoses();
   DispatchContacts(GatherContacts());
 }
 
 std::map<PhysicsWorld::ContactKey, PhysicsWorld::Contact> PhysicsWorld::GatherContacts() const {
   std::map<ContactKey, Contact> contacts;
-  const int manifolds = _dispatcher->getNumManifolds();
+  const int manifolds = _bullet->dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
-    const btPersistentManifold* manifold = _dispatcher->getManifoldByIndexInternal(i);
+    const btPersistentManifold* manifold = _bullet->dispatcher.getManifoldByIndexInternal(i);
     const auto* body0 = static_cast<const Body*>(manifold->getBody0()->getUserPointer());
     const auto* body1 = static_cast<const Body*>(manifold->getBody1()->getUserPointer());
     for (int j = 0; j < manifold->getNumContacts(); ++j) {
@@ -574,7 +578,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistanc
   const btVector3 from = ToBullet(ray.origin);
   const btVector3 to = ToBullet(ray.GetPoint(distance));
   LayerRayCallback callback(layerMask);
-  _world->rayTest(from, to, callback);
+  _bullet->world.rayTest(from, to, callback);
   if (!callback.collider) return std::nullopt;
   RaycastHit hit;
   hit.distance = callback.m_closestHitFraction * distance;

@@ -13,12 +13,6 @@
 #include "engine/physics/ContactPoint.h"
 #include "engine/physics/RaycastHit.h"
 
-class btBroadphaseInterface;
-class btCollisionConfiguration;
-class btCollisionDispatcher;
-class btConstraintSolver;
-class btDiscreteDynamicsWorld;
-
 namespace engine {
 
 class Collider;
@@ -35,8 +29,10 @@ class PhysicsWorld final : public EngineModule {
   PhysicsWorld();
   ~PhysicsWorld() override;
 
+  // Advances the world by `seconds` of game time (Time::fixedDeltaTime, usually 0.02).
   void FixedStep(float seconds) override;
 
+  // Meters per second squared (default 0, -9.81, 0).
   Vector3 gravity() const;
   void SetGravity(const Vector3& gravity);
   std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance, LayerMask layerMask);
@@ -53,6 +49,7 @@ class PhysicsWorld final : public EngineModule {
   size_t bodyCount() const { return _bodies.size(); }
 
  private:
+  struct Bullet;
   struct Body;
   struct Contact {
     Collider* a;  // the one registered first
@@ -75,11 +72,7 @@ class PhysicsWorld final : public EngineModule {
   void DispatchContacts(std::map<ContactKey, Contact> current);
   void DropContactsOf(const Collider& collider);
 
-  std::unique_ptr<btCollisionConfiguration> _configuration;
-  std::unique_ptr<btCollisionDispatcher> _dispatcher;
-  std::unique_ptr<btBroadphaseInterface> _broadphase;
-  std::unique_ptr<btConstraintSolver> _solver;
-  std::unique_ptr<btDiscreteDynamicsWorld> _world;
+  std::unique_ptr<Bullet> _bullet;  // the world and its parts; outlives the bodies
   std::vector<std::unique_ptr<Body>> _bodies;  // in creation order
   std::map<ContactKey, Contact> _contacts;     // touching after the last step
   uint64_t _nextColliderId = 1;

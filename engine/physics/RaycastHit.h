@@ -10,9 +10,9 @@ class Rigidbody;
 class Transform;
 
 struct RaycastHit {
-  Vector3 point;
-  Vector3 normal;
-  float distance = 0;
+  Vector3 point;       // in world space, usually meters
+  Vector3 normal;      // unit length, away from the surface hit
+  float distance = 0;  // from the ray's origin to `point`, usually meters
   Collider* collider = nullptr;  // never null in a hit
 
   GameObject& gameObject() const;

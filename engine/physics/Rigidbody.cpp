@@ -10,6 +10,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidbodyHandle.h"
 
 namespace engine {
 namespace {

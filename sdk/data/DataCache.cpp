@@ -37,6 +37,9 @@ std::string Quoted(std::string_view key) { return "\"" + std::string(key) + "\""
 bool _isInitialized = false;
 bool updatedKeysList = false;
 std::optional<std::vector<std::string>> dataCacheKeysList;
+// Set while cache[CacheKeysKey] is the key list itself, as Save put it there:
+// later keys then show in GetObject(CacheKeysKey) too.
+bool keysListInCache = false;
 std::map<std::string, std::any, std::less<>> cache;
 int _focusListener = 0;
 int _quitListener = 0;
@@ -67,6 +70,7 @@ void DataCache::ResetForTests() {
   updatedKeysList = false;
   dataCacheKeysList.reset();
   cache.clear();
+  keysListInCache = false;
   if (_focusListener) engine::Application::RemoveListener(_focusListener);
   if (_quitListener) engine::Application::RemoveListener(_quitListener);
   _focusListener = _quitListener = 0;
@@ -80,6 +84,7 @@ bool DataCache::IsInitialized() { return _isInitialized; }
 
 void DataCache::Init() {
   cache.clear();
+  keysListInCache = false;
   updatedKeysList = false;
   try {
     dataCacheKeysList = GetObject<std::vector<std::string>>(CacheKeysKey, {});
@@ -234,6 +239,7 @@ void DataCache::DeleteDataCache() {
   PreferenceStore::DeleteKey(CacheKeysKey);
   updatedKeysList = false;
   cache.clear();
+  keysListInCache = false;
   PreferenceStore::Flush();
 }
 
@@ -245,6 +251,7 @@ const std::vector<std::string>& DataCache::GetSavedKeys() {
 void DataCache::Save() {
   if (updatedKeysList && dataCacheKeysList) {
     SetObject(CacheKeysKey, *dataCacheKeysList);
+    keysListInCache = true;
     updatedKeysList = false;
   }
   PreferenceStore::Flush();
@@ -348,13 +355,16 @@ void DataCache::SetExpiry(std::string_view key, int duration, TIME_UNIT timeUnit
 
 void DataCache::StoreCached(std::string_view key, std::any value, const std::string& text) {
   AddCacheKey(key);
+  if (key == CacheKeysKey) keysListInCache = false;
   cache.insert_or_assign(std::string(key), std::move(value));
   PreferenceStore::SetString(key, text);
 }
 
 const std::any* DataCache::FindCached(std::string_view key) {
   auto it = cache.find(key);
-  return it == cache.end() ? nullptr : &it->second;
+  if (it == cache.end()) return nullptr;
+  if (keysListInCache && key == CacheKeysKey && dataCacheKeysList) it->second = *dataCacheKeysList;
+  return &it->second;
 }
 
 void DataCache::ThrowFormatError(std::string_view key, const std::string& reason) {
@@ -390,7 +400,7 @@ void DataCache::CheckIfInitialized() {
 }
 
 void DataCache::OnMainThread(std::function<void()> work) {
-  if (std::this_thread::get_id() == MainThread) {
+  if (engine::Engine::IsMainThread()) {
     work();
   } else {
     MainThreadExecutor::ExecuteInUpdate(std::move(work));
@@ -431,15 +441,26 @@ void DataCache::CacheJSONText(std::string_view key, std::string_view arrayText, 
     _cacheData.erase(std::string(key));  // later reads parse the stored text
     if (!keepOnLogout) keysText = ListForLogout(std::string(key));
   }
-  // Reused: a record written this way is often megabytes (main thread only).
-  static std::string text;
+  // Reused on the main thread: a record written this way is often megabytes.
+  // Another thread builds its own and leaves the store to the main thread.
+  static std::string reused;
+  std::string own;
+  const bool onMainThread = engine::Engine::IsMainThread();
+  std::string& text = onMainThread ? reused : own;
   text.clear();
   text += "{\"data\":";
   text += arrayText;
   text += ",\"lifetime\":" + std::to_string(time * static_cast<int64_t>(timeUnit));
   text += ",\"date\":" + std::to_string(GetTimeStamp()) + "}";
-  StoreData(key, text, environment);
-  if (!keysText.empty()) StoreData(KEY_FOR_KEYS, keysText, environment);
+  auto store = [key = std::string(key), keysText, environment](const std::string& record) {
+    StoreData(key, record, environment);
+    if (!keysText.empty()) StoreData(KEY_FOR_KEYS, keysText, environment);
+  };
+  if (onMainThread) {
+    store(text);
+  } else {
+    MainThreadExecutor::ExecuteInUpdate([store, record = std::move(own)] { store(record); });
+  }
 }
 
 void DataCache::CacheJSONObject(std::string_view key, const JsonNode& object, int64_t time, TIME_UNIT timeUnit,
@@ -597,6 +618,7 @@ void DataCache::ConvertDictionaryKey(std::string_view key) {
 }
 
 void DataCache::ForgetCached(std::string_view key) {
+  if (key == CacheKeysKey) keysListInCache = false;
   if (auto it = cache.find(key); it != cache.end()) cache.erase(it);
 }
 

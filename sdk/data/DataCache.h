@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <typeindex>
 #include <vector>
 
@@ -59,8 +58,6 @@ class DataCache {
   static inline bool IsDebugging = false;
   static inline const std::string TemporaryKeySuffix = "_date";
   static inline const std::string CacheKeysKey = "DataCache_Keys";
-  // The thread that starts the process: the engine's main thread.
-  static inline const std::thread::id MainThread = std::this_thread::get_id();
 
   static bool IsInitialized();
   // The start-up step: empties the in-memory copies, reads the saved key list
@@ -330,7 +327,7 @@ class DataCache {
 
   // Loads the logout removal list on first record use.
   static void CheckIfInitialized();
-  // At once on the main thread, else in the next frame update.
+  // At once on the main thread (engine::Engine::IsMainThread), else in the next frame update.
   static void OnMainThread(std::function<void()> work);
   // Live records written in this run, as plain JSON.
   static JsonNode Plain(const JsonNode& node) { return JsonNode::FromJson(node.ToJson()); }

@@ -144,7 +144,12 @@ TEST(AnalyticsKeyFileTest, TheSignedFlowDeliversTheSameMessages) {
   std::ofstream(dir.path() / "pubsub.json") << settings.dump();
 
   std::string output;
-  int status = testing_support::RunLogged("env FOOTBALL_RESOURCES='" + (dir.path() / "resources").string() +
+  // The leak checker stays off for this child alone: OpenSSL's per-thread
+  // state of the HTTP client's I/O thread, made by its TLS handshakes, is
+  // still held when OpenSSL's own exit clean-up runs, because the client
+  // (and its thread) is destroyed later, among the static objects.
+  int status = testing_support::RunLogged("ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" "
+                                          "env FOOTBALL_RESOURCES='" + (dir.path() / "resources").string() +
                                               "' FOOTBALL_PUBSUB_SETTINGS='" + (dir.path() / "pubsub.json").string() +
                                               "' '" FOOTBALL_GAME "' --headless --install-mode store --matches 3 --data-dir '" +
                                               (dir.path() / "data").string() + "'",

@@ -21,7 +21,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ScreenRect.h"
 #include "engine/ui/Text.h"
-#include "game/flow/GameTypes.h"
+#include "game/setup/GameTypes.h"
 #include "sdk/analytics/VantorerChecker.h"
 #include "sdk/content/LocalizedTextBehaviour.h"
 #include "sdk/content/LocalizedTranslate.h"

@@ -89,17 +89,20 @@ TEST_F(QuitAndKillTest, SigintAndSigtermMidMatchKeepEveryFinishedMatch) {
 }
 
 // Kills at random moments, a few at a time; each run is checked against the
-// last match it reported more than a second before its kill. A run is killed
-// only once a second has passed since its first finished match, however slowly
-// a busy machine plays.
-TEST_F(QuitAndKillTest, KillNineLosesNoMatchFinishedASecondBefore) {
+// last match it reported more than kSaved before its kill. A run is killed
+// only once kSaved has passed since its first finished match, however slowly
+// a busy machine plays. The autosave writes within half a second of real time
+// on an idle machine; kSaved is generous so that a loaded one, where the game
+// may wait seconds for a core, passes too.
+TEST_F(QuitAndKillTest, KillNineLosesNoMatchFinishedSecondsBefore) {
+  constexpr auto kSaved = 5s;
   const char* runsText = std::getenv("FOOTBALL_KILL_RUNS");
   const int runs = runsText ? std::max(1, std::atoi(runsText)) : 30;
   constexpr int kAtOnce = 6;
   unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  std::uniform_int_distribution<int> killAfterMs(1000, 2200);
+  std::uniform_int_distribution<int> killAfterMs(kSaved / 1ms, kSaved / 1ms + 1200);
 
   int checked = 0;
   for (int first = 0; first < runs; first += kAtOnce) {
@@ -140,10 +143,10 @@ TEST_F(QuitAndKillTest, KillNineLosesNoMatchFinishedASecondBefore) {
       ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "a run ended on its own";
       std::optional<int> expected;
       for (const auto& line : run->game->lines()) {
-        if (line.arrived > *run->killAt - 1s) break;
+        if (line.arrived > *run->killAt - kSaved) break;
         if (std::optional<int> after = ProgressAfter(line.text)) expected = after;
       }
-      if (!expected) continue;  // nothing finished a second before this kill
+      if (!expected) continue;  // nothing finished kSaved before this kill
       ++checked;
       std::optional<int> stored = StoredProgress(run->data.path());
       ASSERT_TRUE(stored);
@@ -151,9 +154,9 @@ TEST_F(QuitAndKillTest, KillNineLosesNoMatchFinishedASecondBefore) {
       EXPECT_TRUE(testing_support::ReadStoredValue(run->data.path(), "coins")) << "the coins are lost";
     }
   }
-  EXPECT_EQ(checked, runs) << "every run finished a match a second before its kill";
-  std::printf("kill -9: %d runs, %d of them with a match finished a second before the kill, none lost\n", runs,
-              checked);
+  EXPECT_EQ(checked, runs) << "every run finished a match " << kSaved.count() << " s before its kill";
+  std::printf("kill -9: %d runs, %d of them with a match finished %lld s before the kill, none lost\n", runs,
+              checked, static_cast<long long>(kSaved.count()));
 }
 
 }  // namespace

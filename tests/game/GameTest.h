@@ -14,7 +14,7 @@
 #include "game/ball/Goal.h"
 #include "game/ball/GoalManager.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/GameTypes.h"
+#include "game/setup/GameTypes.h"
 #include "game/units/PlayerBehaviour.h"
 #include "platform/json/Json.h"
 #include "support/EngineTest.h"

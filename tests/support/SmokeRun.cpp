@@ -10,10 +10,12 @@ namespace testing_support {
 
 int RunLogged(const std::string& command, const std::filesystem::path& log, std::string& output) {
   // The GL driver and its compiler are not built for the sanitizers: in a
-  // windowed child their threads crash the leak checker at exit and show as
-  // races. The headless tests check our own threads.
+  // windowed child (the ones run under the virtual X server) their threads
+  // crash the leak checker at exit and show as races. Every other child keeps
+  // both reports, which fail its exit status.
+  const bool windowed = command.find("xvfb-run") != std::string::npos;
   const std::string sanitizers =
-      "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" TSAN_OPTIONS=\"${TSAN_OPTIONS}:report_bugs=0\" ";
+      windowed ? "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" TSAN_OPTIONS=\"${TSAN_OPTIONS}:report_bugs=0\" " : "";
   int status = std::system((sanitizers + command + " > '" + log.string() + "' 2>&1").c_str());
   std::stringstream text;
   text << std::ifstream(log).rdbuf();

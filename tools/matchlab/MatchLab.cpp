@@ -11,7 +11,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/GameTypes.h"
+#include "game/setup/GameTypes.h"
 
 namespace {
 

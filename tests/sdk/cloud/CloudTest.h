@@ -59,11 +59,11 @@ class CloudTest : public testing_support::EngineTest {
     engine::Debug::SetStderrEnabled(true);
   }
 
-  // Steps frames until the promise settles (at most `frames`, some 3 s: a
+  // Steps frames until the promise settles (at most `frames`, some 30 s: a
   // loaded machine can be slow to answer); the transfers run on the HTTP
   // client's thread meanwhile.
   template <class T>
-  bool StepUntilSettled(const platform::Promise<T>& promise, int frames = 3000) {
+  bool StepUntilSettled(const platform::Promise<T>& promise, int frames = 30000) {
     for (int i = 0; i < frames && promise.IsPending(); ++i) {
       Step();
       if (promise.IsPending()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

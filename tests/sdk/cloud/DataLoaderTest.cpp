@@ -45,9 +45,9 @@ class DataLoaderTest : public CloudTest {
   static void CacheItems(const char* json, int64_t lifetimeMs) {
     DataCache::CacheJSONArray("ITEMS", JsonNode::Parse(json), lifetimeMs, sdk::TIME_UNIT::Milliseconds, false);
   }
-  // Steps frames until the cached copy reads `json` (at most about 3 s).
+  // Steps frames until the cached copy reads `json` (at most some 30 s).
   void StepUntilCached(const std::string& json) {
-    for (int i = 0; i < 3000 && DataCache::GetJSONArray("ITEMS").ToString() != json; ++i) {
+    for (int i = 0; i < 30000 && DataCache::GetJSONArray("ITEMS").ToString() != json; ++i) {
       Step();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -151,9 +151,11 @@ TEST_F(MemberLoginTest, PublisherAccountsAreListedOnceAndRefreshedOnRequest) {
   ASSERT_TRUE(StepUntilSettled(refreshed));
   EXPECT_EQ(backend.RequestCount(), 2u);
 
+  // One at a time: two requests in flight may reach the backend in either order.
   auto app = SmurfController::GetAppSmurf("my app", Smurf::PLATFORM::ANDROID);
+  ASSERT_TRUE(StepUntilSettled(app));
   auto set = SmurfController::Set("a", "football", Smurf::PLATFORM::IOS);
-  ASSERT_TRUE(StepUntilSettled(app) && StepUntilSettled(set));
+  ASSERT_TRUE(StepUntilSettled(set));
   ASSERT_TRUE(ValueOf(app)) << FailureOf(app).value_or("");
   EXPECT_EQ((*ValueOf(app))->Platform, Smurf::PLATFORM::ANDROID);
   EXPECT_TRUE(ValueOf(set));

@@ -56,9 +56,9 @@ class OnlineLoggerTest : public CloudTest {
                                                R"(,"sessionId":"","logs":[{"log":"old )" + std::to_string(id) + R"("}]})"),
                                -1, sdk::TIME_UNIT::Milliseconds, false);
   }
-  // Steps until every upload of the start has settled (at most about 3 s).
+  // Steps until every upload of the start has settled (at most some 30 s).
   void StepUntilUploadsSettled() {
-    for (int i = 0; i < 3000 && OnlineLogger::Current()->PendingUploads() > 0; ++i) {
+    for (int i = 0; i < 30000 && OnlineLogger::Current()->PendingUploads() > 0; ++i) {
       Step();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -106,7 +106,7 @@ TEST_F(WebRequestTest, TransportFailuresRejectWithTheEngineText) {
        }) {
     SCOPED_TRACE(c.url);
     auto post = WebRequest::PostRequest(c.url, JsonNode(), c.timeout);
-    ASSERT_TRUE(StepUntilSettled(post, 3000));
+    ASSERT_TRUE(StepUntilSettled(post));
     EXPECT_EQ(FailureOf(post), c.error);
   }
   auto get = WebRequest::GetRequest("http://backend.invalid/x");

@@ -116,7 +116,7 @@ TEST_F(LocalizationTest, TheBackendTableReplacesTheLocalOne) {
   backend.ClearRequests();
   EXPECT_EQ(LocalizedTranslate::GetLocalized("menu_play"), "JOUER");  // starts the reload
   EXPECT_EQ(LocalizedTranslate::GetLocalized("menu_play"), "JOUER");  // one reload at a time
-  for (int i = 0; i < 600 && LocalizedTranslate::GetLocalized("menu_play") != "ALLEZ"; ++i) {
+  for (int i = 0; i < 30000 && LocalizedTranslate::GetLocalized("menu_play") != "ALLEZ"; ++i) {
     Step();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

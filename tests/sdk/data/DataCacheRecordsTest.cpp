@@ -128,6 +128,33 @@ TEST_F(DataCacheRecordsTest, BackgroundWriteIsReadableAtOnceAndStoredNextFrame) 
   EXPECT_EQ(Stored(DataCache::KEY_FOR_KEYS), R"(["from_network"])");
 }
 
+// The main thread is the one that made the engine, not the one that ran the
+// static initialisation: there, record writes (both kinds) are stored at once,
+// and a text record written from another thread waits for the next frame.
+TEST_F(DataCacheRecordsTest, TheThreadThatMadeTheEngineIsTheMainThread) {
+  engine.reset();
+  std::thread([&] {
+    engine = std::make_unique<engine::Engine>();
+    engine->Boot();
+    MainThreadExecutor::initMainThread(true);
+    DataCache::CacheValue("on_engine_thread", 1, -1, TIME_UNIT::Milliseconds, false);
+    DataCache::CacheJSONText("text_on_engine_thread", "[1]", -1, TIME_UNIT::Milliseconds, false);
+    EXPECT_TRUE(DataCache::HasDataKey("on_engine_thread"));
+    EXPECT_TRUE(DataCache::HasDataKey("text_on_engine_thread"));
+
+    std::thread([] { DataCache::CacheJSONText("text_from_network", "[2]", -1, TIME_UNIT::Milliseconds, false); })
+        .join();
+    EXPECT_FALSE(DataCache::HasDataKey("text_from_network"));
+    Step();
+    EXPECT_EQ(JsonNode::Parse(Stored("text_from_network"))["data"][0].AsInt(), 2);
+    DataCache::RemoveAll();
+    Step();
+    engine.reset();
+  }).join();
+  engine = std::make_unique<engine::Engine>();
+  MainThreadExecutor::initMainThread(true);
+}
+
 // Run alone (one process per test, as ctest does) this is the record family's
 // first use, made from a network thread while the main thread steps frames.
 using DataCacheFirstUseTest = testing_support::EngineTest;

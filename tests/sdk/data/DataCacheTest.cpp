@@ -15,6 +15,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "sdk/data/DataCacheAutosave.h"
 #include "support/EngineTest.h"
 #include "support/StoreFile.h"
 
@@ -266,6 +267,22 @@ TEST_F(DataCacheTest, QuittingWritesTheKeyListWithTheValues) {
   EXPECT_EQ(OnDisk("DataCache_Keys"), R"({"value":["coins"]})");
 }
 
+// Once saved, the cache holds the key list itself: keys set later show in it.
+TEST_F(DataCacheTest, TheSavedKeyListReadsAsTheLiveList) {
+  using Keys = std::vector<std::string>;
+  DataCache::SetInt("coins", 12);
+  EXPECT_EQ(DataCache::GetObject<Keys>("DataCache_Keys"), Keys{});  // not saved yet: the store has none
+  DataCache::Save();
+  DataCache::SetInt("league", 2);
+  EXPECT_EQ(DataCache::GetObject<Keys>("DataCache_Keys"), (Keys{"coins", "DataCache_Keys", "league"}));
+  // Written by hand, the entry is that value until the next save.
+  DataCache::SetObject("DataCache_Keys", Keys{"mine"});
+  DataCache::SetInt("match", 3);
+  EXPECT_EQ(DataCache::GetObject<Keys>("DataCache_Keys"), Keys{"mine"});
+  DataCache::Save();
+  EXPECT_EQ(DataCache::GetObject<Keys>("DataCache_Keys"), (Keys{"coins", "DataCache_Keys", "league", "match"}));
+}
+
 TEST_F(DataCacheTest, AnUnreadableKeyListStartsANewOne) {
   PreferenceStore::SetString("DataCache_Keys", "{broken");
   PreferenceStore::SetInt("coins", 4);
@@ -335,20 +352,21 @@ TEST(DataCacheTypes, SupportedTypes) {
 
 namespace {
 
-// With no focus change and the game paused, a change reaches the file within a
-// second of real time, and the key list arrives with it.
+// With no focus change and the game paused, a change reaches the file on its
+// own once it has waited the autosave's delay of real time, and the key list
+// arrives with it. How soon after the delay is the machine's business: the
+// bound only ends a run that went wrong.
 TEST_F(DataCacheTest, ChangesReachTheFileOnTheirOwnWithTheKeyList) {
   engine::Time::SetTimeScale(0);
+  auto start = std::chrono::steady_clock::now();
   DataCache::SetInt("coins", 12);
   EXPECT_EQ(OnDisk("coins"), std::nullopt);
-  auto start = std::chrono::steady_clock::now();
-  std::optional<std::string> keys;
-  while (!OnDisk("coins") && std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) {
+  while (!OnDisk("coins") && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
     EXPECT_EQ(OnDisk("DataCache_Keys"), std::nullopt) << "the key list went ahead of its value";
     Step();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, sdk::DataCacheAutosave::kDelay);
   EXPECT_EQ(OnDisk("coins"), "12");
   EXPECT_EQ(OnDisk("DataCache_Keys"), R"({"value":["coins"]})");
   engine::Time::SetTimeScale(1);

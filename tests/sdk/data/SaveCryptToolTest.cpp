@@ -6,10 +6,17 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "support/TempDir.h"
 
 namespace {
+
+#ifdef FOOTBALL_SAVECRYPT
+constexpr std::string_view kSavecrypt = FOOTBALL_SAVECRYPT;
+#else
+constexpr std::string_view kSavecrypt;  // built without the tools
+#endif
 
 struct Outcome {
   int status;
@@ -18,11 +25,14 @@ struct Outcome {
 
 class SaveCryptToolTest : public testing::Test {
  protected:
+  void SetUp() override {
+    if (kSavecrypt.empty()) GTEST_SKIP() << "built without the tools (FOOTBALL_TOOLS off)";
+  }
   // Runs savecrypt with `args` (shell words), feeding `input` when given.
   Outcome Savecrypt(const std::string& args, const std::string* input = nullptr) {
     const auto in = _dir.path() / "in", out = _dir.path() / "out", err = _dir.path() / "err";
     std::ofstream(in, std::ios::binary) << (input ? *input : "");
-    const std::string command = std::string("'") + FOOTBALL_SAVECRYPT + "' " + args + " < '" + in.string() + "' > '" +
+    const std::string command = "'" + std::string(kSavecrypt) + "' " + args + " < '" + in.string() + "' > '" +
                                 out.string() + "' 2> '" + err.string() + "'";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(out), Read(err)};

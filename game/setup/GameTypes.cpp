@@ -1,4 +1,4 @@
-#include "game/flow/GameTypes.h"
+#include "game/setup/GameTypes.h"
 
 #include "engine/anim/AnimTypes.h"
 #include <set>
