@@ -24,7 +24,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/StaticState.h"
 #include "engine/prefs/PreferenceStore.h"
-#include "game/flow/GameplayAnalytics.h"
+#include "game/analytics/GameplayAnalytics.h"
 #include "tools/matchlab/MatchLab.h"
 
 namespace {

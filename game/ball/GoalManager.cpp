@@ -7,7 +7,7 @@
 #include "game/ball/Goal.h"
 #include "game/flow/CoinManager.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/GameplayAnalytics.h"
+#include "game/analytics/GameplayAnalytics.h"
 #include "game/ui/UiManager.h"
 #include "game/units/PlayerBehaviour.h"
 #include "game/units/PlayerManager.h"

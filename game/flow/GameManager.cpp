@@ -7,7 +7,7 @@
 #include "game/ball/GoalManager.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/flow/CoinManager.h"
-#include "game/flow/GameplayAnalytics.h"
+#include "game/analytics/GameplayAnalytics.h"
 #include "game/ui/TutorialManager.h"
 #include "game/ui/UiManager.h"
 #include "game/units/MergeManager.h"

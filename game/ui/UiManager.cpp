@@ -9,7 +9,7 @@
 #include "game/enemies/EnemySpawner.h"
 #include "game/flow/CoinManager.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/GameplayAnalytics.h"
+#include "game/analytics/GameplayAnalytics.h"
 #include "game/ui/TutorialManager.h"
 #include "game/units/MergeManager.h"
 

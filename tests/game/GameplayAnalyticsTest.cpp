@@ -1,6 +1,6 @@
 // The game's own analytics: where a match stands in the campaign, and the
 // game setting that turns the events off.
-#include "game/flow/GameplayAnalytics.h"
+#include "game/analytics/GameplayAnalytics.h"
 
 #include <gtest/gtest.h>
 

@@ -6,12 +6,13 @@ cmake_minimum_required(VERSION 3.25)
 # including ones added later. Inside the game the folders are layered too,
 # bottom to top as listed; a game folder missing from the list fails.
 set(_layers platform engine sdk game app)
-set(_gameFolders flow enemies ball units ui cheats setup)
+set(_gameFolders flow enemies ball units analytics ui cheats setup)
 # The game root's own source drives every manager, and a goal shows its
-# score and stops the units: these reach up, and only these.
+# score, reports the result and stops the units: these reach up, and only these.
 set(_gameKnots
   "game/flow/GameManager.cpp>game/"
   "game/flow/SavedProgress.cpp>game/enemies/"
+  "game/ball/GoalManager.cpp>game/analytics/"
   "game/ball/GoalManager.cpp>game/ui/"
   "game/ball/GoalManager.cpp>game/units/")
 set(_violations 0)

@@ -1,4 +1,4 @@
-#include "game/flow/GameplayAnalytics.h"
+#include "game/analytics/GameplayAnalytics.h"
 
 #include "engine/core/LoadError.h"
 #include "engine/core/Resources.h"
