@@ -91,6 +91,11 @@ std::string CutForMessage(std::string text, size_t length) {
 }
 
 Json ParseJson(std::string_view text) {
+  // The library's reader takes a NUL for the end of the text and would
+  // ignore whatever follows it; inside a string it is refused anyway.
+  if (size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    throw JsonParseError("syntax error at byte " + std::to_string(nul + 1) + ": a NUL byte is not JSON");
+  }
   Json json;
   DepthLimitedBuilder builder(json);
   bool parsed = Json::sax_parse(text, &builder);
