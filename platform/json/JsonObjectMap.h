@@ -55,6 +55,7 @@ class JsonObjectMap : public std::vector<std::pair<const Key, T>, Allocator> {
     return {std::prev(this->end()), true};
   }
 
+  using Container::operator[];  // by position
   template <class K>
     requires std::is_convertible_v<const K&, std::string_view>
   T& operator[](K&& key) {

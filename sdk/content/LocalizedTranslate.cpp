@@ -44,6 +44,7 @@ void Fill(LocalizedTranslate::Table& table, const JsonNode& object, const std::s
 }  // namespace
 
 LocalizedTranslate::Table LocalizedTranslate::ReadTable(const JsonNode& file) {
+  if (!file.IsObject()) throw std::invalid_argument("the translation file is not a JSON object");
   Table table;
   Fill(table, file, "");
   return table;
