@@ -183,6 +183,8 @@ TEST(JsonNodeTest, HostileTextIsAParseErrorWithWhereItStopped) {
        "number overflow"},
       {R"({"a": {"b": [1, -1e999]}})", "$.a.b[1]", "number overflow"},
       {R"({"a": [1, 2, }])", "$.a[2]", "syntax error"},
+      // A NUL in a name would cut the message of every error quoting the path.
+      {R"({"a\u0000b\n": [1, }])", R"($.a\u0000b\u000a[1])", "syntax error"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 40));
