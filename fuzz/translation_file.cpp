@@ -13,8 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     auto table = sdk::LocalizedTranslate::ReadTable(sdk::LocalizedTranslate::ParseFile(std::string(fuzz::Text(data, size))));
     for (const auto& [key, word] : table) {
-      (void)word.TryGetTranslation("en");
-      (void)word.TryGetTranslation("fr");
+      try {
+        (void)word.TryGetTranslation("fr");
+      } catch (const std::out_of_range&) {
+        // An entry with neither that language nor "en" fails by contract.
+        if (word.translations.contains("en") || word.translations.contains("fr")) std::abort();
+      }
     }
   } catch (const platform::JsonParseError&) {
   } catch (const std::invalid_argument&) {
