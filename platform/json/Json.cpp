@@ -72,24 +72,9 @@ class DepthLimitedBuilder {
   std::string Path() const {
     std::string path = "$";
     for (const Frame& frame : _frames) {
-      path += frame.array ? "[" + std::to_string(frame.index) + "]" : "." + PathName(frame.key);
+      path += frame.array ? "[" + std::to_string(frame.index) + "]" : "." + JsonPathName(frame.key);
     }
     return path;
-  }
-  // A member name from outside, printable: a NUL in it would cut every
-  // message that quotes the path.
-  static std::string PathName(const std::string& name) {
-    std::string printable;
-    for (char c : CutForMessage(name, 64)) {
-      auto byte = static_cast<unsigned char>(c);
-      if (byte >= 0x20 && byte != 0x7f) {
-        printable += c;
-        continue;
-      }
-      static constexpr char kHex[] = "0123456789abcdef";
-      printable += {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xf]};
-    }
-    return printable;
   }
 
   Builder _builder;
@@ -100,6 +85,20 @@ class DepthLimitedBuilder {
 };
 
 }  // namespace
+
+std::string JsonPathName(std::string_view name) {
+  std::string printable;
+  for (char c : CutForMessage(std::string(name), 64)) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f) {
+      printable += c;
+      continue;
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    printable += {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xf]};
+  }
+  return printable;
+}
 
 std::string CutForMessage(std::string text, size_t length) {
   if (text.size() <= length) return text;

@@ -25,6 +25,11 @@ constexpr int MaxJsonDepth = 256;
 // deeper than MaxJsonDepth. A NUL byte is bad text wherever it stands.
 Json ParseJson(std::string_view text);
 
+// A member name from outside as a JSON path ("$.a.b") shows it: control
+// characters escaped (a NUL would cut the message that quotes the path),
+// a long name cut.
+std::string JsonPathName(std::string_view name);
+
 // The start of outside text for an error message: at most `length` bytes,
 // cut between characters, with "..." where it was cut.
 std::string CutForMessage(std::string text, size_t length = 200);
