@@ -47,6 +47,27 @@ void LocalizedTranslate_LoadGameFile(benchmark::State& state) {
 }
 BENCHMARK(LocalizedTranslate_LoadGameFile)->Unit(benchmark::kMicrosecond);
 
+// A file of N keys, half of them entries at the top, half in groups of 100:
+// loading must stay linear in N.
+void LocalizedTranslate_LoadFileOfKeys(benchmark::State& state) {
+  const int keys = static_cast<int>(state.range(0));
+  std::string text = "{";
+  for (int i = 0; i < keys / 2; ++i) text += "\"key" + std::to_string(i) + "\":{\"en\":\"Text\",\"fr\":\"Texte\"},";
+  for (int group = 0; group < keys / 200; ++group) {
+    text += "\"group" + std::to_string(group) + "\":{";
+    for (int i = 0; i < 100; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":{\"en\":\"Text\"}";
+    text += "},";
+  }
+  text.back() = '}';
+  size_t loaded = 0;
+  for (auto _ : state) {
+    loaded = sdk::LocalizedTranslate::ReadTable(sdk::LocalizedTranslate::ParseFile(text)).size();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  state.counters["keys"] = static_cast<double>(loaded);
+}
+BENCHMARK(LocalizedTranslate_LoadFileOfKeys)->Arg(10000)->Arg(40000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -1,8 +1,9 @@
 // Downloaded asset-bundle bytes as AssetBundle takes them: any input either
 // loads or is refused with std::invalid_argument, and what loads stays in its
-// folder and hands out every asset it lists.
+// folder and hands out every asset it lists, each once.
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -16,8 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const std::invalid_argument&) {
     return 0;
   }
+  std::set<std::string> seen;
   for (const std::string& name : bundle->GetAllAssetNames()) {
-    if (!engine::AssetBundle::IsSafeEntryName(name)) std::abort();
+    if (!engine::AssetBundle::IsSafeEntryName(name) || !seen.insert(name).second) std::abort();
     (void)bundle->LoadAsset(name);
   }
   return 0;

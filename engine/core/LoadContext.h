@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/core/LoadError.h"
+#include "platform/json/Json.h"
 
 namespace engine {
 
@@ -28,7 +29,7 @@ struct LoadContext {
    public:
     Member(LoadContext& context, std::string_view name) : _context(context), _size(context.jsonPath.size()) {
       context.jsonPath += ".";
-      context.jsonPath += name;
+      context.jsonPath += platform::JsonPathName(name);
     }
     Member(LoadContext& context, size_t index) : _context(context), _size(context.jsonPath.size()) {
       context.jsonPath += "[" + std::to_string(index) + "]";

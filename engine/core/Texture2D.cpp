@@ -33,8 +33,8 @@ bool IsPngOfValidSize(std::span<const uint8_t> bytes) {
     return false;
   }
   uint32_t width = BigEndian(bytes, 16), height = BigEndian(bytes, 20);
-  return width <= uint32_t(Texture2D::MaxSize) && height <= uint32_t(Texture2D::MaxSize) &&
-         IsValidSize(int(width), int(height));
+  return width >= 1 && height >= 1 && width <= uint32_t(Texture2D::MaxImageSize) &&
+         height <= uint32_t(Texture2D::MaxImageSize);
 }
 
 void AppendBytes(void* context, void* data, int size) {

@@ -16,6 +16,10 @@ class Texture2D {
   // Sides are limited so that a size read from outside cannot ask for an
   // allocation the process cannot make (16384² RGBA8 is 1 GiB).
   static constexpr int MaxSize = 16384;
+  // Images decoded from bytes (downloads, caches) are held to less: a PNG
+  // of a few bytes can declare any size, and decoding it takes the memory
+  // and the time of that size.
+  static constexpr int MaxImageSize = 4096;
 
   // Transparent black. std::invalid_argument for a side outside 1 to MaxSize.
   Texture2D(int width, int height);
@@ -33,7 +37,8 @@ class Texture2D {
   std::vector<uint8_t> EncodeToPNG() const;
   // Replaces size and pixels with the decoded PNG image. False, with the
   // texture unchanged, for bytes that are not a PNG (other formats are not
-  // read) or one larger than MaxSize.
+  // read) or one whose header declares a side over MaxImageSize (refused
+  // before decoding). Any thread, for a texture no other thread uses.
   bool LoadImage(std::span<const uint8_t> bytes);
 
  private:

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -46,6 +47,10 @@ std::string Read(zip_t* archive, zip_uint64_t index, zip_uint64_t size, const st
   std::string bytes(size, '\0');
   zip_int64_t read = size == 0 ? 0 : zip_fread(file.get(), bytes.data(), size);
   if (read < 0 || static_cast<zip_uint64_t>(read) != size) Refuse("the entry " + name + " is damaged");
+  // Reading on to the end makes libzip check the CRC, and shows an entry
+  // that inflates to more than its header declares.
+  char beyond;
+  if (zip_fread(file.get(), &beyond, 1) != 0) Refuse("the entry " + name + " is damaged");
   return bytes;
 }
 
@@ -94,12 +99,13 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::string bytes) {
   auto bundle = std::make_shared<AssetBundle>();
   bundle->_name = manifest["name"].get<std::string>();
   size_t total = 0;
+  std::set<std::string> listed;
   for (const platform::Json& asset : manifest["assets"]) {
     if (!asset.is_string()) Refuse("an asset name is not a text");
     std::string name = asset.get<std::string>();
     auto entry = entries.find(name);
     if (entry == entries.end() || name == ManifestName) Refuse("the listed asset \"" + name + "\" is not in the archive");
-    if (bundle->_contents.contains(name)) continue;
+    if (!listed.insert(name).second) continue;  // listed again
     total += entry->second.second;
     if (entry->second.second > MaxContentBytes || total > MaxContentBytes) Refuse("the assets are too large");
     bundle->_assetNames.push_back(name);

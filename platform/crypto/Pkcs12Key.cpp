@@ -14,12 +14,16 @@ namespace platform {
 namespace {
 
 // Loading one provider by hand turns off the automatic default, which RSA
-// signing and TLS need, so both are loaded.
+// signing and TLS need, so both are loaded. They stay for the process's
+// life, held here so that a leak checker sees them in use.
+OSSL_PROVIDER* g_defaultProvider = nullptr;
+OSSL_PROVIDER* g_legacyProvider = nullptr;
+
 void LoadProviders() {
   static std::once_flag once;
   std::call_once(once, [] {
-    OSSL_PROVIDER_load(nullptr, "default");
-    OSSL_PROVIDER_load(nullptr, "legacy");  // absent: modern key files still load
+    g_defaultProvider = OSSL_PROVIDER_load(nullptr, "default");
+    g_legacyProvider = OSSL_PROVIDER_load(nullptr, "legacy");  // absent: modern key files still load
     ERR_clear_error();
   });
 }

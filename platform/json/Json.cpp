@@ -71,7 +71,9 @@ class DepthLimitedBuilder {
   }
   std::string Path() const {
     std::string path = "$";
-    for (const Frame& frame : _frames) path += frame.array ? "[" + std::to_string(frame.index) + "]" : "." + frame.key;
+    for (const Frame& frame : _frames) {
+      path += frame.array ? "[" + std::to_string(frame.index) + "]" : "." + JsonPathName(frame.key);
+    }
     return path;
   }
 
@@ -84,6 +86,20 @@ class DepthLimitedBuilder {
 
 }  // namespace
 
+std::string JsonPathName(std::string_view name) {
+  std::string printable;
+  for (char c : CutForMessage(std::string(name), 64)) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f) {
+      printable += c;
+      continue;
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    printable += {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xf]};
+  }
+  return printable;
+}
+
 std::string CutForMessage(std::string text, size_t length) {
   if (text.size() <= length) return text;
   while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;  // not inside a character
@@ -91,6 +107,11 @@ std::string CutForMessage(std::string text, size_t length) {
 }
 
 Json ParseJson(std::string_view text) {
+  // The library's reader takes a NUL for the end of the text and would
+  // ignore whatever follows it; inside a string it is refused anyway.
+  if (size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    throw JsonParseError("syntax error at byte " + std::to_string(nul + 1) + ": a NUL byte is not JSON");
+  }
   Json json;
   DepthLimitedBuilder builder(json);
   bool parsed = Json::sax_parse(text, &builder);

@@ -75,7 +75,7 @@ JsonNode JsonNode::FromJson(const Json& json, int depth) {
     case Json::value_t::object: {
       Members members;
       members.reserve(json.size());
-      for (const auto& [key, value] : json.items()) members.emplace_back(key, FromJson(value, depth + 1));
+      for (const auto& [key, value] : json.items()) members.emplace(key, FromJson(value, depth + 1));
       return JsonNode(std::move(members));
     }
     default:
@@ -127,41 +127,26 @@ JsonNode& JsonNode::Set(std::string_view key, JsonNode value) {
   if (IsNull()) _value = Members{};
   if (!IsObject()) throw JsonTypeError("JSON member \"" + std::string(key) + "\" set on a node that is not an object");
   if (JsonNode* member = Find(key)) return *member = std::move(value);
-  return std::get<Members>(_value).emplace_back(std::string(key), std::move(value)).second;
+  return std::get<Members>(_value).emplace(std::string(key), std::move(value)).first->second;
 }
 
 JsonNode* JsonNode::Find(std::string_view key) {
   if (!IsObject()) return nullptr;
-  for (auto& [name, value] : std::get<Members>(_value)) {
-    if (name == key) return &value;
-  }
-  return nullptr;
+  auto& members = std::get<Members>(_value);
+  auto found = members.find(key);
+  return found == members.end() ? nullptr : &found->second;
 }
 
 const JsonNode& JsonNode::operator[](std::string_view key) const {
-  for (const auto& [name, value] : members()) {
-    if (name == key) return value;
-  }
-  return Null();
+  const auto& all = members();
+  auto found = all.find(key);
+  return found == all.end() ? Null() : found->second;
 }
 
-bool JsonNode::Has(std::string_view key) const {
-  for (const auto& member : members()) {
-    if (member.first == key) return true;
-  }
-  return false;
-}
+bool JsonNode::Has(std::string_view key) const { return members().count(key) > 0; }
 
 bool JsonNode::Remove(std::string_view key) {
-  if (!IsObject()) return false;
-  auto& members = std::get<Members>(_value);
-  for (auto it = members.begin(); it != members.end(); ++it) {
-    if (it->first == key) {
-      members.erase(it);
-      return true;
-    }
-  }
-  return false;
+  return IsObject() && std::get<Members>(_value).erase(key) > 0;
 }
 
 const JsonNode::Members& JsonNode::members() const {

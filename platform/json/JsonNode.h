@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/json/Json.h"
+#include "platform/json/JsonObjectMap.h"
 
 namespace platform {
 
@@ -38,7 +39,7 @@ class JsonNode {
  public:
   enum class Type { Null, Bool, Integer, Float, String, Array, Object, Record };
   using Elements = std::vector<JsonNode>;
-  using Members = std::vector<std::pair<std::string, JsonNode>>;
+  using Members = JsonObjectMap<std::string, JsonNode>;  // in the order written, indexed
 
   // Parsed trees deeper than this are refused, so hostile text cannot exhaust the stack.
   static constexpr int MaxDepth = MaxJsonDepth;

@@ -1,5 +1,6 @@
 #include "sdk/content/LocalizedTranslate.h"
 
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -41,9 +42,40 @@ void Fill(LocalizedTranslate::Table& table, const JsonNode& object, const std::s
   }
 }
 
+// The first member name given twice in one object, over the text's events.
+struct RepeatedNameFinder {
+  using Json = platform::Json;
+  std::vector<std::set<std::string, std::less<>>> names;
+  std::optional<std::string> repeated;
+
+  bool null() { return true; }
+  bool boolean(bool) { return true; }
+  bool number_integer(Json::number_integer_t) { return true; }
+  bool number_unsigned(Json::number_unsigned_t) { return true; }
+  bool number_float(Json::number_float_t, const Json::string_t&) { return true; }
+  bool string(Json::string_t&) { return true; }
+  bool binary(Json::binary_t&) { return true; }
+  bool start_object(std::size_t) {
+    names.emplace_back();
+    return true;
+  }
+  bool key(Json::string_t& name) {
+    if (!names.back().insert(name).second) repeated = name;
+    return !repeated;  // the first one is enough
+  }
+  bool end_object() {
+    names.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) { return true; }
+  bool end_array() { return true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+};
+
 }  // namespace
 
 LocalizedTranslate::Table LocalizedTranslate::ReadTable(const JsonNode& file) {
+  if (!file.IsObject()) throw std::invalid_argument("the translation file is not a JSON object");
   Table table;
   Fill(table, file, "");
   return table;
@@ -51,19 +83,11 @@ LocalizedTranslate::Table LocalizedTranslate::ReadTable(const JsonNode& file) {
 
 JsonNode LocalizedTranslate::ParseFile(const std::string& text) {
   JsonNode parsed = JsonNode::Parse(text);  // checks the text and its depth first
-  // The tree keeps one member per name: look for repeats while parsing again.
-  std::vector<std::set<std::string>> names;
-  std::string repeated;
-  platform::Json::parser_callback_t watch = [&](int, platform::Json::parse_event_t event, platform::Json& value) {
-    if (event == platform::Json::parse_event_t::object_start) names.emplace_back();
-    if (event == platform::Json::parse_event_t::object_end) names.pop_back();
-    if (event == platform::Json::parse_event_t::key && repeated.empty() && !names.back().insert(value.get<std::string>()).second) {
-      repeated = value.get<std::string>();
-    }
-    return true;
-  };
-  [[maybe_unused]] platform::Json again = platform::Json::parse(text, watch);
-  if (!repeated.empty()) throw std::invalid_argument("the member \"" + repeated + "\" is given twice");
+  // The tree keeps one member per name: look for repeats while reading the
+  // text again, building nothing.
+  RepeatedNameFinder finder;
+  platform::Json::sax_parse(text, &finder);
+  if (finder.repeated) throw std::invalid_argument("the member \"" + *finder.repeated + "\" is given twice");
   return parsed;
 }
 

@@ -44,7 +44,8 @@ class LocalizedTranslate {
   static platform::Promise<bool> LoadBack(const std::optional<std::string>& route);
 
   // Fills a table from a translation file object (std::invalid_argument for
-  // a key given twice or an entry that is not an object).
+  // a file that is no object, a key given twice or an entry that is not an
+  // object).
   using Table = std::map<std::string, WordTranslation, std::less<>>;
   static Table ReadTable(const platform::JsonNode& file);
   // Parses translation file text, refusing a member name given twice in one

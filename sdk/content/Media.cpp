@@ -2,6 +2,8 @@
 
 #include <openssl/evp.h>
 
+#include <chrono>
+#include <future>
 #include <stdexcept>
 
 #include "engine/core/StaticState.h"
@@ -146,9 +148,18 @@ engine::Routine Media::DownloadImage(Job job) {
     job.promise.Resolve(nullptr);
     co_return;
   }
-  const std::string& body = request.text();
-  auto texture = std::make_shared<engine::Texture2D>(1, 1);
-  if (!texture->LoadImage({reinterpret_cast<const uint8_t*>(body.data()), body.size()})) {
+  // Decoding takes the time of the image's size: a worker does it, the
+  // frames go on.
+  auto decoding = std::make_shared<std::future<std::shared_ptr<engine::Texture2D>>>(
+      std::async(std::launch::async, [body = request.text()] {
+        auto decoded = std::make_shared<engine::Texture2D>(1, 1);
+        return decoded->LoadImage({reinterpret_cast<const uint8_t*>(body.data()), body.size()}) ? decoded : nullptr;
+      }));
+  engine::WaitUntil decoded{
+      [decoding] { return decoding->wait_for(std::chrono::seconds(0)) == std::future_status::ready; }};
+  co_await decoded;
+  std::shared_ptr<engine::Texture2D> texture = decoding->get();
+  if (!texture) {
     job.promise.Reject(std::runtime_error("No image found at " + job.url +
                                           ", responseCode: " + std::to_string(request.responseCode())));
     co_return;

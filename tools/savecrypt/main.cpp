@@ -21,7 +21,8 @@ const char* kUsageText =
     "usage: savecrypt encrypt TEXT [--pass-file FILE]\n"
     "       savecrypt decrypt BASE64 [--pass-file FILE]\n"
     "\n"
-    "  TEXT or BASE64 \"-\" reads standard input to its end. --pass-file (before or after the\n"
+    "  TEXT or BASE64 \"-\" reads standard input to its end (for BASE64 less one final line\n"
+    "  break, as encrypt prints it). --pass-file (before or after the\n"
     "  operation) uses the pass phrase on the file's first line, 32 printable ASCII characters,\n"
     "  instead of the build's. Exit status: 0 done, 1 bad input, 2 usage error.\n";
 
@@ -68,6 +69,10 @@ int main(int argc, char** argv) {
   std::string input = operands[1];
   if (input == "-") {
     input.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    if (operands[0] == "decrypt" && input.ends_with('\n')) {
+      input.pop_back();
+      if (input.ends_with('\r')) input.pop_back();
+    }
   }
 
   // The failure is reported here once, not also as the engine's log line.

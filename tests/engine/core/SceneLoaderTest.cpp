@@ -127,6 +127,9 @@ TEST_F(SceneLoaderTest, BadFilesNameTheMemberAndWhatWasExpected) {
        "$.objects[0].components[0].fields.speed | a number"},
       {R"({"objects": [{"name": "A", "components": [{"type": "Test.Mover", "fields": {"sped": 1}}]}]})",
        "$.objects[0].components[0].fields.sped | a field of Test.Mover"},
+      // A NUL in a name would cut the message short.
+      {R"({"objects": [{"name": "A", "components": [{"type": "Test.Mover", "fields": {"sp\u0000d": 1}}]}]})",
+       R"($.objects[0].components[0].fields.sp\u0000d | a field of Test.Mover)"},
       {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
        "$.objects[0].components[0].type | the registered class name of a component (\"Nope\" is not one)"},
       {R"({"objects": [{"name": "A", "children": [{"position": [1, 2]}]}]})",

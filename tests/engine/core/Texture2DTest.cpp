@@ -70,6 +70,25 @@ TEST(Texture2DTest, OtherFormatsAndOversizedPngHeadersAreRefused) {
   }
 }
 
+// Refused from the header, before the decoder allocates anything.
+TEST(Texture2DTest, ImagesOverTheImageSizeAreRefused) {
+  const struct {
+    int width, height;
+    bool loads;
+  } cases[] = {{Texture2D::MaxImageSize, 2, true}, {2, Texture2D::MaxImageSize, true},
+               {Texture2D::MaxImageSize + 1, 1, false}, {1, Texture2D::MaxImageSize + 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    Texture2D texture(1, 1);
+    EXPECT_EQ(texture.LoadImage(Texture2D(c.width, c.height).EncodeToPNG()), c.loads);
+    EXPECT_EQ(texture.width(), c.loads ? c.width : 1);
+  }
+  // A small file declaring 16384 x 16384 (2 GB of pixels to decode).
+  std::vector<uint8_t> huge = Texture2D(1, 1).EncodeToPNG();
+  huge[18] = huge[22] = 0x40;
+  EXPECT_FALSE(Texture2D(1, 1).LoadImage(huge));
+}
+
 TEST(Texture2DTest, SizesAndPixelsOutsideTheTextureThrow) {
   EXPECT_THROW(Texture2D(0, 1), std::invalid_argument);
   EXPECT_THROW(Texture2D(1, -1), std::invalid_argument);

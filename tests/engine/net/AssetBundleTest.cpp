@@ -36,9 +36,34 @@ TEST(AssetBundleTest, LoadsTheListedAssetsAndUnloadsThem) {
   EXPECT_EQ(bundle->loadedAssetCount(), 0u);
 }
 
+TEST(AssetBundleTest, AnAssetListedAgainIsHeldOnce) {
+  auto bundle = engine::AssetBundle::LoadFromMemory(
+      Zip({{"bundle.json", R"({"name":"x","assets":["b.txt","a.json","b.txt","b.txt"]})"}, {"a.json", "{}"},
+           {"b.txt", "bee"}}));
+  EXPECT_EQ(bundle->GetAllAssetNames(), (std::vector<std::string>{"b.txt", "a.json"}));
+}
+
+// The archive with one field of `entry`'s local and central headers
+// overwritten: `offset` counts from the local header's start (the central
+// header holds the same fields 2 bytes further on).
+std::string Damaged(std::string zip, const std::string& entry, size_t offset, uint32_t value) {
+  auto patch = [&](const char* signature, size_t nameAt, size_t at) {
+    for (size_t pos = zip.find(signature, 0, 4); pos != std::string::npos; pos = zip.find(signature, pos + 1, 4)) {
+      if (zip.compare(pos + nameAt, entry.size(), entry) != 0) continue;
+      for (int i = 0; i < 4; ++i) zip[pos + at + i] = static_cast<char>(value >> (8 * i));
+    }
+  };
+  patch("PK\3\4", 30, offset);
+  patch("PK\1\2", 46, offset + 2);
+  return zip;
+}
+
+constexpr size_t kCrc = 14, kSize = 22;
+
 struct BadBundle {
   const char* what;
   std::string bytes;
+  const char* reason = "";  // a part of the message, where it matters
 };
 
 void PrintTo(const BadBundle& c, std::ostream* out) { *out << c.what; }
@@ -46,7 +71,12 @@ void PrintTo(const BadBundle& c, std::ostream* out) { *out << c.what; }
 class BadAssetBundleTest : public testing::TestWithParam<BadBundle> {};
 
 TEST_P(BadAssetBundleTest, IsRefusedWithItsReason) {
-  EXPECT_THROW(engine::AssetBundle::LoadFromMemory(GetParam().bytes), std::invalid_argument);
+  try {
+    engine::AssetBundle::LoadFromMemory(GetParam().bytes);
+    ADD_FAILURE() << "loaded";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_NE(std::string(e.what()).find(GetParam().reason), std::string::npos) << e.what();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,7 +91,21 @@ INSTANTIATE_TEST_SUITE_P(
                     BadBundle{"absolute entry", Zip({{"bundle.json", R"({"name":"x","assets":[]})"},
                                                       {"/tmp/evil", "x"}})},
                     BadBundle{"backslash entry", Zip({{"bundle.json", R"({"name":"x","assets":[]})"},
-                                                       {"a\\..\\..\\evil", "x"}})}));
+                                                       {"a\\..\\..\\evil", "x"}})},
+                    // The header says 10 bytes; the data inflates to 10 MiB.
+                    BadBundle{"entry larger than its header",
+                              Damaged(Zip({{"bundle.json", kManifest}, {"levels/a.json", std::string(10 << 20, 'z')},
+                                           {"b.txt", "bee"}}),
+                                      "levels/a.json", kSize, 10), "is damaged"},
+                    BadBundle{"entry smaller than its header",
+                              Damaged(Zip({{"bundle.json", kManifest}, {"levels/a.json", "{}"}, {"b.txt", "bee"}}),
+                                      "b.txt", kSize, 4), "is damaged"},
+                    BadBundle{"entry with a wrong CRC",
+                              Damaged(Zip({{"bundle.json", kManifest}, {"levels/a.json", "{}"}, {"b.txt", "bee"}}),
+                                      "b.txt", kCrc, 0x12345678), "is damaged"},
+                    BadBundle{"manifest with a wrong CRC",
+                              Damaged(Zip({{"bundle.json", kManifest}, {"levels/a.json", "{}"}, {"b.txt", "bee"}}),
+                                      "bundle.json", kCrc, 0x12345678), "bundle.json is damaged"}));
 
 TEST(AssetBundleTest, EntryNamesStayInTheirFolder) {
   for (const char* name : {"a", "a/b.png", "dir/", "a.b/c"}) EXPECT_TRUE(engine::AssetBundle::IsSafeEntryName(name)) << name;

@@ -106,6 +106,61 @@ TEST(JsonNodeTest, RefusesTextThatIsNotJson) {
   std::string deep(JsonNode::MaxDepth + 2, '[');
   deep += std::string(JsonNode::MaxDepth + 2, ']');
   EXPECT_THROW(JsonNode::Parse(deep), JsonParseError);
+  // The reader would stop at a NUL and drop the rest (a token, say) unseen.
+  using namespace std::string_literals;
+  for (const std::string& text : {"{\"status\":1}\0{\"token\":\"t\"}"s, "[1]\0"s, "\0"s, "[\"a\0\"]"s}) {
+    EXPECT_THROW(JsonNode::Parse(text), JsonParseError) << text.size() << " bytes";
+    EXPECT_THROW(ParseJson(text), JsonParseError) << text.size() << " bytes";
+  }
+}
+
+// Below and above the size where objects get an index: order as written, a
+// repeated name keeps its first place with the last value, and lookups stay
+// right after members are removed from the middle.
+TEST(JsonNodeTest, ObjectsKeepOrderAndFindMembersAtAnySize) {
+  for (int count : {3, 9, 200}) {
+    SCOPED_TRACE(count);
+    std::string text = "{";
+    for (int i = count - 1; i >= 0; --i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    text += "\"k" + std::to_string(count - 1) + "\":-1}";
+    JsonNode node = JsonNode::Parse(text);
+    Json json = ParseJson(text);
+    ASSERT_EQ(node.Count(), static_cast<size_t>(count));
+    ASSERT_EQ(json.size(), static_cast<size_t>(count));
+    EXPECT_EQ(node.members().front().first, "k" + std::to_string(count - 1));
+    EXPECT_EQ(node.members().front().second.AsInt(), -1);
+    EXPECT_EQ(json.begin().key(), "k" + std::to_string(count - 1));
+    EXPECT_EQ(json.begin().value(), -1);
+    for (int i = 0; i < count - 1; ++i) {
+      const std::string key = "k" + std::to_string(i);
+      EXPECT_EQ(node[key].AsInt(-7), i);
+      EXPECT_EQ(json.at(key), i);
+    }
+    EXPECT_FALSE(node.Has("absent"));
+    EXPECT_FALSE(json.contains("absent"));
+
+    // Every other member removed, then one added back at the end.
+    for (int i = 0; i < count - 1; i += 2) {
+      EXPECT_TRUE(node.Remove("k" + std::to_string(i)));
+      EXPECT_EQ(json.erase("k" + std::to_string(i)), 1u);
+    }
+    node.Set("k0", "back");
+    json["k0"] = "back";
+    for (int i = 1; i < count - 1; ++i) {
+      const std::string key = "k" + std::to_string(i);
+      EXPECT_EQ(node.Has(key), i % 2 == 1) << key;
+      EXPECT_EQ(json.contains(key), i % 2 == 1) << key;
+    }
+    EXPECT_EQ(node.members().back().first, "k0");
+    EXPECT_EQ(node["k0"].AsString(), "back");
+    EXPECT_EQ((--json.end()).key(), "k0");
+    EXPECT_EQ(JsonNode::FromJson(json), node);
+    EXPECT_EQ(node.ToJson(), json);
+    Json copy = json;
+    copy.erase(copy.begin());
+    EXPECT_FALSE(copy.contains("k" + std::to_string(count - 1)));
+    EXPECT_TRUE(json.contains("k" + std::to_string(count - 1))) << "a copy has its own index";
+  }
 }
 
 std::string ReadFile(const std::string& path) {
@@ -128,6 +183,8 @@ TEST(JsonNodeTest, HostileTextIsAParseErrorWithWhereItStopped) {
        "number overflow"},
       {R"({"a": {"b": [1, -1e999]}})", "$.a.b[1]", "number overflow"},
       {R"({"a": [1, 2, }])", "$.a[2]", "syntax error"},
+      // A NUL in a name would cut the message of every error quoting the path.
+      {R"({"a\u0000b\n": [1, }])", R"($.a\u0000b\u000a[1])", "syntax error"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 40));

@@ -82,7 +82,10 @@ TEST_F(LocalizationTest, ABadFileIsLoggedAndLeavesTheTableEmpty) {
                              "\"menu_play\" is given twice"},
                         Case{"member twice", R"({"a": {"en": "A"}, "a": {"en": "B"}})", "\"a\" is given twice"},
                         Case{"entry not an object", R"({"a": "text"})", "is not an object"},
-                        Case{"not JSON", "{oops", "Cannot load the translation file \"Localization/Test\""}}) {
+                        Case{"not JSON", "{oops", "Cannot load the translation file \"Localization/Test\""},
+                        Case{"an array", R"([{"a": {"en": "A"}}])", "is not a JSON object"},
+                        Case{"a NUL after the object", std::string(R"({"a": {"en": "A"}})") + '\0' + "]",
+                             "Cannot load the translation file"}}) {
     SCOPED_TRACE(c.what);
     LocalizedTranslate::ResetForTests();
     log.clear();

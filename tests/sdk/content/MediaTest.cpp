@@ -139,6 +139,8 @@ TEST_F(MediaTest, DownloadsImagesOneAtATimeInCallOrder) {
   std::string huge = Png(1, 1, {0, 0, 0, 255});
   huge[16] = 0, huge[17] = 0, huge[18] = 0x4E, huge[19] = 0x20, huge[20] = 0, huge[21] = 0, huge[22] = 0x4E, huge[23] = 0x20;
   ServeFile("/huge.png", huge);
+  // A real image one pixel wider than images may be.
+  ServeFile("/wide.png", Png(engine::Texture2D::MaxImageSize + 1, 1, {0, 0, 0, 255}));
   // Only PNG is decoded: a JPEG (here one that once wrote out of bounds in the decoder) is no image.
   std::ifstream jpeg(FOOTBALL_SOURCE_DIR "/fuzz/regressions/texture/texture-jpeg-dht-oob.jpg", std::ios::binary);
   ASSERT_TRUE(jpeg);
@@ -147,14 +149,15 @@ TEST_F(MediaTest, DownloadsImagesOneAtATimeInCallOrder) {
   auto missing = Media::DownloadInPool(Url("/missing.png"));
   auto text = Media::DownloadInPool(Url("/text.png"));
   auto large = Media::DownloadInPool(Url("/huge.png"));
+  auto wide = Media::DownloadInPool(Url("/wide.png"));
   auto photo = Media::DownloadInPool(Url("/photo.jpg"));
   auto fast = Media::DownloadInPool(Url("/fast.png"));
-  EXPECT_EQ(Media::pendingDownloads(), 6u);
+  EXPECT_EQ(Media::pendingDownloads(), 7u);
   ASSERT_TRUE(StepUntilSettled(fast));
   std::vector<std::string> order;
   for (const auto& request : backend.Requests()) order.push_back(request.path);
-  EXPECT_EQ(order, (std::vector<std::string>{"/slow.png", "/missing.png", "/text.png", "/huge.png", "/photo.jpg",
-                                              "/fast.png"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"/slow.png", "/missing.png", "/text.png", "/huge.png", "/wide.png",
+                                              "/photo.jpg", "/fast.png"}));
 
   engine::Sprite* first = Get(ValueOf(slow));
   ASSERT_NE(first, nullptr);
@@ -166,6 +169,7 @@ TEST_F(MediaTest, DownloadsImagesOneAtATimeInCallOrder) {
   EXPECT_EQ(FailureOf(missing), "HTTP error 404");
   EXPECT_EQ(FailureOf(text), "No image found at " + Url("/text.png") + ", responseCode: 200");
   EXPECT_EQ(FailureOf(large), "No image found at " + Url("/huge.png") + ", responseCode: 200");
+  EXPECT_EQ(FailureOf(wide), "No image found at " + Url("/wide.png") + ", responseCode: 200");
   EXPECT_EQ(FailureOf(photo), "No image found at " + Url("/photo.jpg") + ", responseCode: 200");
   EXPECT_EQ(Media::pendingDownloads(), 0u);
 }

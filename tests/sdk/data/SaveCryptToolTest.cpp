@@ -70,6 +70,13 @@ TEST_F(SaveCryptToolTest, RoundTripsWithTheBuildsPassPhraseAndWithAPassFile) {
   EXPECT_EQ(opened.status, 0) << opened.err;
   EXPECT_EQ(opened.out, text + "\n");
   EXPECT_EQ(Savecrypt("decrypt " + base64).status, 1) << "another pass phrase";
+
+  // encrypt's own output piped into decrypt: its final line break is not Base64.
+  for (const std::string& piped : {sealed.out, base64 + "\r\n"}) {
+    opened = Savecrypt("decrypt - --pass-file " + pass, &piped);
+    EXPECT_EQ(opened.status, 0) << opened.err;
+    EXPECT_EQ(opened.out, text + "\n");
+  }
 }
 
 // A known answer from the shared vectors, which use this pass phrase.
