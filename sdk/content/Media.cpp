@@ -135,6 +135,7 @@ void Media::StartNextDownload() {
 
 engine::Routine Media::DownloadImage(Job job) {
   engine::NetRequest request = engine::NetRequest::Get(job.url);
+  request.SetMaxBodyBytes(platform::HttpClientSettings::kDownloadMaxBodyBytes);
   if (!job.etag.empty()) request.AddHeader("If-None-Match: " + job.etag);
   request.Send();
   engine::NetRequest* sent = &request;
@@ -211,6 +212,7 @@ engine::Routine Media::LoadAssetBundle(std::string url, std::string name, uint32
     }
   }
   engine::NetRequest request = engine::NetRequest::Get(url);
+  request.SetMaxBodyBytes(platform::HttpClientSettings::kDownloadMaxBodyBytes);
   request.Send();
   engine::NetRequest* sent = &request;
   engine::WaitUntil done{[sent] { return sent->isDone(); }};
