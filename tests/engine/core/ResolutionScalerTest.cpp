@@ -56,7 +56,15 @@ INSTANTIATE_TEST_SUITE_P(
         // 13 ms at 0.7 asks for 0.69: one step down, and the calm count starts again.
         Case{"a slow window starts the calm count again",
              {23, 5, 5, 13, 5, 5, 5},
-             {0.7f, 0.7f, 0.7f, 0.6f, 0.6f, 0.6f, 0.7f}}),
+             {0.7f, 0.7f, 0.7f, 0.6f, 0.6f, 0.6f, 0.7f}},
+        // Half the frame goes with the pixels: 9.5 ms at 0.5 is 11.6 ms at 0.6, and so on up.
+        Case{"calm frames at the lowest scale climb back to the full size",
+             {200, 9.5, 9.5, 9.5, 9.5, 9.5, 9.5, 9.5, 9.5, 9.5, 9.5, 9.5, 9.5, 9.5, 9.5, 9.5},
+             {0.5f, 0.5f, 0.5f, 0.6f, 0.6f, 0.6f, 0.7f, 0.7f, 0.7f, 0.8f, 0.8f, 0.8f, 0.9f, 0.9f, 0.9f, 1}},
+        // 10 ms at 0.7 fits at 0.8, 14 ms there does not: the next try waits six windows, not three.
+        Case{"a rise undone at once waits twice as long the next time",
+             {23, 10, 10, 10, 14, 10, 10, 10, 10, 10, 10},
+             {0.7f, 0.7f, 0.7f, 0.8f, 0.7f, 0.7f, 0.7f, 0.7f, 0.7f, 0.7f, 0.8f}}),
     [](const testing::TestParamInfo<Case>& param) {
       std::string name;
       for (const char* c = param.param.name; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
@@ -78,6 +86,22 @@ TEST(ResolutionScalerTest, OneSlowFrameInAWindowChangesNothing) {
   ResolutionScaler scaler;
   for (int i = 0; i < ResolutionScaler::kWindow; ++i) scaler.AddFrame(i == 7 ? 0.2 : 0.005, kPeriod);
   EXPECT_FLOAT_EQ(scaler.scale(), 1);
+}
+
+// Frame by frame, as a match on a busy machine delivers them.
+TEST(ResolutionScalerTest, OneSpikeAmongCalmFramesKeepsTheScaleAndCalmFramesRaiseItAfterADrop) {
+  ResolutionScaler scaler;
+  for (int i = 0; i < 100; ++i) scaler.AddFrame(i == 42 ? 0.040 : 0.0095, kPeriod);
+  EXPECT_FLOAT_EQ(scaler.scale(), 1);
+  for (int i = 0; i < ResolutionScaler::kWindow; ++i) scaler.AddFrame(0.030, kPeriod);
+  const float dropped = scaler.scale();
+  ASSERT_LT(dropped, 1);
+  for (int i = 0; i + 1 < ResolutionScaler::kCalmWindows * ResolutionScaler::kWindow; ++i) {
+    scaler.AddFrame(0.0095, kPeriod);
+    ASSERT_FLOAT_EQ(scaler.scale(), dropped) << "frame " << i;
+  }
+  scaler.AddFrame(0.0095, kPeriod);  // the 30th calm frame
+  EXPECT_FLOAT_EQ(scaler.scale(), dropped + ResolutionScaler::kStep);
 }
 
 }  // namespace
