@@ -12,7 +12,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/nav/NavAgent.h"
-#include "engine/nav/NavMeshBuilder.h"
+#include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavMeshVolume.h"
 
 namespace engine {
@@ -96,7 +96,7 @@ void NavWorld::Build() {
   std::vector<NavMeshBuilder::Box> boxes;
   for (NavMeshVolume* volume : _volumes) boxes.push_back({volume->WorldCorners(), volume->isObstacle()});
   try {
-    _tile = NavMeshBuilder::Build(boxes, _settings);
+    _tile = NavMeshCache::Load(boxes, _settings);
   } catch (const std::exception& e) {
     Debug::LogError(e.what());
     return;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app/football/GameOptions.h"
+#include "app/football/GameSession.h"
 #include "app/football/HeadlessGame.h"
+#include "engine/core/HeadlessRunner.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "support/TempDir.h"
 
@@ -45,6 +48,24 @@ TEST(HeadlessGameTest, TheNextRunStartsWhereTheLastLeftOff) {
       << out;
   EXPECT_NE(out.find("bought a "), std::string::npos) << "the saved coins buy a unit: " << out;
   EXPECT_NE(out.find(won ? "match 1: league 1, match 2," : "match 1: league 1, match 1,"), std::string::npos) << out;
+}
+
+// The pitch's navigation mesh ships in the resources (scripts/bake-navmesh):
+// a first start builds none and keeps none in the data folder.
+TEST(HeadlessGameTest, TheShippedNavigationMeshServesAFirstStart) {
+  testing_support::TempDir data;
+  GameOptions options;
+  options.headless = true;
+  options.installMode = engine::InstallMode::Store;
+  options.dataDir = data.path();
+  {
+    GameSession session(options);
+    engine::HeadlessRunner(session.engine(), 1.0f / 60).Run(1);
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(data.path())) {
+    EXPECT_EQ(entry.path().filename().string().rfind("navmesh-", 0), std::string::npos)
+        << entry.path() << ": the shipped mesh is stale, run scripts/bake-navmesh";
+  }
 }
 
 }  // namespace
