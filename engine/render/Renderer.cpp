@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <string>
 #include <stdexcept>
@@ -30,8 +31,9 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aPaint;
-uniform mat4 uModel;
-uniform mat4 uNormalMatrix;
+layout(location = 4) in mat4 aModel;         // per instance
+layout(location = 8) in mat3 aNormalMatrix;  // per instance, once an object on the CPU
+layout(location = 11) in vec4 aColor;        // per instance
 uniform mat4 uViewProjection;
 uniform vec3 uToLight;
 uniform vec4 uLightColor;
@@ -42,14 +44,16 @@ uniform vec2 uUvOffset;
 out vec3 vLight;
 out vec2 vUv;
 out vec4 vPaint;
+flat out vec4 vColor;
 void main() {
-  vec3 n = normalize(mat3(uNormalMatrix) * aNormal);  // once a draw on the CPU, not once a vertex
+  vec3 n = normalize(aNormalMatrix * aNormal);
   float diffuse = max(dot(n, uToLight), 0.0);
   vec3 ambient = mix(uGroundAmbient.rgb, uSkyAmbient.rgb, n.y * 0.5 + 0.5);
   vLight = ambient + uLightColor.rgb * diffuse;
   vUv = aUv * uUvScale + uUvOffset;
   vPaint = aPaint;
-  gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));  // two matrix-vector products, no matrix product
+  vColor = aColor;
+  gl_Position = uViewProjection * (aModel * vec4(aPosition, 1.0));  // two matrix-vector products, no matrix product
 }
 )";
 
@@ -57,13 +61,13 @@ constexpr const char* kLitFragment = R"(#version 330 core
 in vec3 vLight;
 in vec2 vUv;
 in vec4 vPaint;
-uniform vec4 uColor;
+flat in vec4 vColor;
 uniform float uOpacity;
 uniform sampler2D uTexture;
 uniform int uTextured;
 out vec4 fragColor;
 void main() {
-  vec4 base = uColor;
+  vec4 base = vColor;
   if (uTextured == 1) base *= texture(uTexture, vUv);
   base.rgb = mix(base.rgb, vPaint.rgb, vPaint.a);  // painted parts keep their colour under any tint
   fragColor = vec4(base.rgb * vLight, base.a * uOpacity);
@@ -122,6 +126,18 @@ constexpr float kShadowStrength = 0.5f;
 constexpr float kShadowFadeHeight = 5.0f;
 
 }  // namespace
+
+struct Renderer::Batch {
+  const LoadedMesh* mesh = nullptr;
+  const LoadedTexture* texture = nullptr;
+  Vector2 uvOffset;
+  std::vector<GpuMesh::Instance> instances;
+
+  bool SameLook(const Batch& other) const {
+    return mesh == other.mesh && texture == other.texture && uvOffset.x == other.uvOffset.x &&
+           uvOffset.y == other.uvOffset.y;
+  }
+};
 
 Renderer::Renderer()
     : _litShader(std::make_unique<ShaderProgram>(kLitVertex, kLitFragment)),
@@ -248,28 +264,36 @@ void Renderer::Render(const Scene& scene, const Matrix4& view, const Matrix4& pr
   _litShader->Set("uTexture", 0);
   _drawnRenderers = 0;
   // Solids first; see-through sheets after them, without hiding what lies behind.
-  std::vector<std::pair<const MeshRenderer*, const LoadedMesh*>> sheets, hidden;
+  // Every copy of a solid mesh in one draw; sheets one by one, in order, as they blend.
+  std::vector<Batch> solids, sheets, hidden;
   for (const MeshRenderer* renderer : renderers) {
     const LoadedMesh* mesh = FindMesh(renderer->mesh);
     if (!mesh) continue;
+    Batch batch = BatchOf(*renderer, *mesh);
+    if (mesh->info.showThrough) hidden.push_back(batch);
     if (mesh->info.translucent || renderer->EffectiveColor().a < 1) {
-      sheets.emplace_back(renderer, mesh);
-    } else {
-      DrawRenderer(*renderer, *mesh);
+      sheets.push_back(std::move(batch));
+      continue;
     }
-    if (mesh->info.showThrough) hidden.emplace_back(renderer, mesh);
+    auto same = std::find_if(solids.begin(), solids.end(), [&](const Batch& b) { return b.SameLook(batch); });
+    if (same == solids.end()) {
+      solids.push_back(std::move(batch));
+    } else {
+      same->instances.push_back(batch.instances.front());
+    }
   }
+  for (Batch& batch : solids) DrawBatch(batch);
   MarkPass("solids");
   glDepthMask(GL_FALSE);  // from here on nothing writes depth: sheets, then overlays that hide behind solids
   glEnable(GL_BLEND);
-  for (const auto& [renderer, mesh] : sheets) DrawRenderer(*renderer, *mesh);
+  for (Batch& batch : sheets) DrawBatch(batch);
   // Only where something nearer stands: the parts already drawn fail this test.
   // Its own back faces would pass too: only its front faces, wound clockwise as the world sees them.
   glDepthFunc(GL_GREATER);
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
-  for (const auto& [renderer, mesh] : hidden) DrawRenderer(*renderer, *mesh, kShowThroughOpacity);
+  for (Batch& batch : hidden) DrawBatch(batch, kShowThroughOpacity);
   glDisable(GL_CULL_FACE);
   glDepthFunc(GL_LEQUAL);
   MarkPass("sheets");
@@ -298,36 +322,47 @@ void Renderer::Render(const Scene& scene, const Matrix4& view, const Matrix4& pr
   }
 }
 
-void Renderer::DrawRenderer(const MeshRenderer& renderer, const LoadedMesh& mesh, float opacity) {
+Renderer::Batch Renderer::BatchOf(const MeshRenderer& renderer, const LoadedMesh& mesh) {
   const Transform& t = renderer.gameObject().transform();
   Matrix4 model = Matrix4::TRS(t.position(), t.rotation(), t.lossyScale());
   if (const auto* animator = renderer.gameObject().GetComponent<Animator>()) {
     model = model * PoseOf(*animator, mesh.height);
   }
-  _litShader->Set("uModel", model);
-  _litShader->Set("uNormalMatrix", model.NormalMatrix());
-  _litShader->Set("uColor", renderer.EffectiveColor());
-  const LoadedTexture* texture = nullptr;
+  Batch batch{&mesh, nullptr, {}, {GpuMesh::Instance{}}};
+  GpuMesh::Instance& instance = batch.instances.front();
+  std::copy(std::begin(model.m), std::end(model.m), instance.model);
+  const Matrix4 normal = model.NormalMatrix();
+  for (int column = 0; column < 3; ++column) {
+    for (int row = 0; row < 3; ++row) instance.normal[column * 3 + row] = normal.at(row, column);
+  }
+  const Color color = renderer.EffectiveColor();
+  instance.color[0] = color.r, instance.color[1] = color.g, instance.color[2] = color.b, instance.color[3] = color.a;
   if (renderer.material && !renderer.material->texture.empty()) {
     auto it = _textures.find(renderer.material->texture);
     if (it != _textures.end()) {
-      texture = &it->second;
+      batch.texture = &it->second;
+      batch.uvOffset = renderer.material->mainTextureOffset;
     } else if (_reportedUnknown.insert("texture " + renderer.material->texture).second) {
       Debug::LogWarning("render: no texture \"" + renderer.material->texture + "\"");
     }
   }
-  _litShader->Set("uTextured", texture ? 1 : 0);
-  if (texture) {
-    texture->texture->Bind(0);
-    _litShader->Set("uUvScale", texture->uvScale.x, texture->uvScale.y);
-    const Vector2& offset = renderer.material->mainTextureOffset;
-    _litShader->Set("uUvOffset", offset.x, offset.y);
+  return batch;
+}
+
+void Renderer::DrawBatch(Batch& batch, float opacity) {
+  const int copies = static_cast<int>(batch.instances.size());
+  batch.mesh->gpu->SetInstances(batch.instances);
+  _litShader->Set("uTextured", batch.texture ? 1 : 0);
+  if (batch.texture) {
+    batch.texture->texture->Bind(0);
+    _litShader->Set("uUvScale", batch.texture->uvScale.x, batch.texture->uvScale.y);
+    _litShader->Set("uUvOffset", batch.uvOffset.x, batch.uvOffset.y);
   }
-  _litShader->Set("uOpacity", mesh.info.opacity * opacity);
-  mesh.gpu->DrawTriangles();
+  _litShader->Set("uOpacity", batch.mesh->info.opacity * opacity);
+  batch.mesh->gpu->DrawTriangles(copies);
   _litShader->Set("uOpacity", opacity);
-  mesh.gpu->DrawLines();
-  ++_drawnRenderers;
+  batch.mesh->gpu->DrawLines(copies);
+  _drawnRenderers += copies;
 }
 
 void Renderer::DrawOverlay(const GpuMesh& mesh, const Matrix4& model, const Color& color, int shape) {

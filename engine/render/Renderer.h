@@ -87,7 +87,10 @@ class Renderer {
     float height = 0;  // local units, bottom to top
   };
 
-  void DrawRenderer(const MeshRenderer& renderer, const LoadedMesh& mesh, float opacity = 1);
+  // Copies of one mesh with one texture and offset, drawn in one call.
+  struct Batch;
+  Batch BatchOf(const MeshRenderer& renderer, const LoadedMesh& mesh);
+  void DrawBatch(Batch& batch, float opacity = 1);
   void DrawShadows(const std::vector<MeshRenderer*>& renderers);
   void DrawGroundHints();
   void DrawParticles(const Scene& scene, const Matrix4& view);
