@@ -132,6 +132,7 @@ struct Renderer::Batch {
   const LoadedTexture* texture = nullptr;
   Vector2 uvOffset;
   std::vector<GpuMesh::Instance> instances;
+  float extent = 0;  // world units, the largest copy's radius
 
   bool SameLook(const Batch& other) const {
     return mesh == other.mesh && texture == other.texture && uvOffset.x == other.uvOffset.x &&
@@ -189,12 +190,13 @@ void Renderer::ReleaseTarget() {
 }
 
 void Renderer::RegisterMesh(RenderMesh mesh) {
-  float low = 0, high = 0;
+  float low = 0, high = 0, radius = 0;
   for (const MeshVertex& v : mesh.data.vertices) {
     low = std::min(low, v.position[1]);
     high = std::max(high, v.position[1]);
+    radius = std::max(radius, std::hypot(v.position[0], v.position[1], v.position[2]));
   }
-  LoadedMesh loaded{std::make_unique<GpuMesh>(mesh.data), std::move(mesh), high - low};
+  LoadedMesh loaded{std::make_unique<GpuMesh>(mesh.data), std::move(mesh), high - low, radius};
   loaded.info.data = {};  // on the GPU now
   std::string name = loaded.info.name;
   _meshes.insert_or_assign(std::move(name), std::move(loaded));
@@ -280,8 +282,12 @@ void Renderer::Render(const Scene& scene, const Matrix4& view, const Matrix4& pr
       solids.push_back(std::move(batch));
     } else {
       same->instances.push_back(batch.instances.front());
+      same->extent = std::max(same->extent, batch.extent);
     }
   }
+  // Small things before large ones (the ground last): what stands on the
+  // ground hides it, and the hidden pixels fail the depth test unshaded.
+  std::stable_sort(solids.begin(), solids.end(), [](const Batch& a, const Batch& b) { return a.extent < b.extent; });
   for (Batch& batch : solids) DrawBatch(batch);
   MarkPass("solids");
   glDepthMask(GL_FALSE);  // from here on nothing writes depth: sheets, then overlays that hide behind solids
@@ -335,6 +341,8 @@ Renderer::Batch Renderer::BatchOf(const MeshRenderer& renderer, const LoadedMesh
   for (int column = 0; column < 3; ++column) {
     for (int row = 0; row < 3; ++row) instance.normal[column * 3 + row] = normal.at(row, column);
   }
+  const Vector3 scale = t.lossyScale();
+  batch.extent = mesh.radius * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
   const Color color = renderer.EffectiveColor();
   instance.color[0] = color.r, instance.color[1] = color.g, instance.color[2] = color.b, instance.color[3] = color.a;
   if (renderer.material && !renderer.material->texture.empty()) {

@@ -85,6 +85,7 @@ class Renderer {
     std::unique_ptr<GpuMesh> gpu;
     RenderMesh info;   // without its data
     float height = 0;  // local units, bottom to top
+    float radius = 0;  // local units, the farthest vertex from the origin
   };
 
   // Copies of one mesh with one texture and offset, drawn in one call.
