@@ -164,6 +164,14 @@ bool NavMeshCache::IsSoundTile(std::span<const unsigned char> tile) {
   const size_t bvTree = detailTris + Align4(4 * size_t(h.detailTriCount));
   const size_t end = bvTree + Align4(sizeof(dtBVNode) * size_t(h.bvNodeCount));
   if (end != tile.size()) return false;
+  // Distances to NaN corners compare false, and Detour's nearest-edge search would keep no edge.
+  auto finite = [&](size_t from, int count) {
+    for (size_t k = 0; k < 3 * size_t(count); ++k) {
+      if (!std::isfinite(At<float>(tile, from + sizeof(float) * k))) return false;
+    }
+    return true;
+  };
+  if (!finite(verts, h.vertCount) || !finite(detailVerts, h.detailVertCount)) return false;
 
   for (int i = 0; i < h.polyCount; ++i) {
     const auto poly = At<dtPoly>(tile, polys + sizeof(dtPoly) * size_t(i));
@@ -180,12 +188,16 @@ bool NavMeshCache::IsSoundTile(std::span<const unsigned char> tile) {
         size_t(detail.triBase) + detail.triCount > size_t(h.detailTriCount)) {
       return false;
     }
+    // Detour's search for the nearest edge needs a triangle with an edge on the polygon's boundary.
+    bool boundary = false;
     for (int t = 0; t < detail.triCount; ++t) {
       const size_t at = detailTris + 4 * (size_t(detail.triBase) + size_t(t));
       for (int k = 0; k < 3; ++k) {
         if (tile[at + size_t(k)] >= poly.vertCount + detail.vertCount) return false;
+        boundary = boundary || (dtGetDetailTriEdgeFlags(tile[at + 3], k) & DT_DETAIL_EDGE_BOUNDARY);
       }
     }
+    if (!boundary) return false;
   }
   for (int i = 0; i < h.bvNodeCount; ++i) {
     const auto node = At<dtBVNode>(tile, bvTree + sizeof(dtBVNode) * size_t(i));
