@@ -199,6 +199,40 @@ bool NavMeshCache::IsSoundTile(std::span<const unsigned char> tile) {
     }
     if (!boundary) return false;
   }
+  // Walks across the mesh (a ray, a path) follow neighbours edge by edge and
+  // have no step limit: each polygon must be convex with an area, and each
+  // neighbour must share that edge and name this polygon back.
+  auto polyAt = [&](int i) { return At<dtPoly>(tile, polys + sizeof(dtPoly) * size_t(i)); };
+  auto vertex = [&](int v) {
+    const size_t at = verts + sizeof(float) * 3 * size_t(v);
+    return std::array<double, 2>{At<float>(tile, at), At<float>(tile, at + 2 * sizeof(float))};
+  };
+  for (int i = 0; i < h.polyCount; ++i) {
+    const dtPoly poly = polyAt(i);
+    const int n = poly.vertCount;
+    double area = 0;
+    int turnSign = 0;
+    for (int j = 0; j < n; ++j) {
+      const auto a = vertex(poly.verts[j]), b = vertex(poly.verts[(j + 1) % n]), c = vertex(poly.verts[(j + 2) % n]);
+      area += a[0] * b[1] - b[0] * a[1];
+      const double turn = (b[0] - a[0]) * (c[1] - b[1]) - (b[1] - a[1]) * (c[0] - b[0]);
+      const int sign = turn > 0 ? 1 : turn < 0 ? -1 : 0;
+      if (sign != 0 && turnSign != 0 && sign != turnSign) return false;
+      if (sign != 0) turnSign = sign;
+      const unsigned short nei = poly.neis[j];
+      if (nei == 0 || (nei & DT_EXT_LINK)) continue;
+      const int other = nei - 1;
+      if (other == i) return false;
+      const dtPoly back = polyAt(other);
+      bool shared = false;
+      for (int k = 0; k < back.vertCount && !shared; ++k) {
+        shared = back.neis[k] == i + 1 && back.verts[k] == poly.verts[(j + 1) % n] &&
+                 back.verts[(k + 1) % back.vertCount] == poly.verts[j];
+      }
+      if (!shared) return false;
+    }
+    if (!(std::abs(area) > 1e-9)) return false;
+  }
   for (int i = 0; i < h.bvNodeCount; ++i) {
     const auto node = At<dtBVNode>(tile, bvTree + sizeof(dtBVNode) * size_t(i));
     // A leaf names a polygon; an inner node how far its subtree reaches.

@@ -152,6 +152,7 @@ TEST(NavMeshTileTest, AnIndexOutsideTheTileIsRefusedWhateverTheChecksum) {
       {"polygon vertex", [&](Bytes& t) { poke(t, polys + offsetof(dtPoly, verts), uint16_t(header.vertCount)); }},
       {"polygon neighbour",
        [&](Bytes& t) { poke(t, polys + offsetof(dtPoly, neis), uint16_t(header.polyCount + 1)); }},
+      {"polygon its own neighbour", [&](Bytes& t) { poke(t, polys + offsetof(dtPoly, neis), uint16_t(1)); }},
       {"polygon corners", [&](Bytes& t) { poke(t, polys + offsetof(dtPoly, vertCount), uint8_t(7)); }},
       {"detail vertices", [&](Bytes& t) { poke(t, details + offsetof(dtPolyDetail, vertBase), uint32_t(1u << 30)); }},
       {"detail triangle", [&](Bytes& t) { poke(t, detailTris, uint8_t(255)); }},
