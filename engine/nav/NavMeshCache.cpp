@@ -24,6 +24,10 @@ constexpr char kMagic[8] = {'F', 'B', 'N', 'A', 'V', 'M', 'S', 'H'};
 constexpr size_t kHeaderSize = sizeof(kMagic) + 2 * sizeof(NavMeshCache::Key);
 // Far above any mesh the builder makes, and low enough that no size below overflows.
 constexpr int kMaxCount = 1 << 20;
+// Far beyond any pitch, and small enough that Detour's squared distances stay finite.
+constexpr float kMaxCoordinate = 1e6f;
+
+bool InRange(float v) { return std::abs(v) <= kMaxCoordinate; }  // false for NaN
 
 NavMeshCache::Key Sha256(std::span<const unsigned char> bytes) {
   NavMeshCache::Key digest{};
@@ -146,7 +150,7 @@ bool NavMeshCache::IsSoundTile(std::span<const unsigned char> tile) {
   // One ground polygon per detail mesh, no off-mesh links, and room for Detour's link list.
   if (h.polyCount < 1 || h.maxLinkCount < 1 || h.detailMeshCount != h.polyCount || h.offMeshConCount != 0) return false;
   for (int k = 0; k < 3; ++k) {
-    if (!std::isfinite(h.bmin[k]) || !std::isfinite(h.bmax[k]) || h.bmin[k] > h.bmax[k]) return false;
+    if (!InRange(h.bmin[k]) || !InRange(h.bmax[k]) || h.bmin[k] > h.bmax[k]) return false;
   }
   if (h.bvNodeCount > 0) {
     // Queries quantise points inside the bounds to 16 bits.
@@ -164,14 +168,16 @@ bool NavMeshCache::IsSoundTile(std::span<const unsigned char> tile) {
   const size_t bvTree = detailTris + Align4(4 * size_t(h.detailTriCount));
   const size_t end = bvTree + Align4(sizeof(dtBVNode) * size_t(h.bvNodeCount));
   if (end != tile.size()) return false;
-  // Distances to NaN corners compare false, and Detour's nearest-edge search would keep no edge.
-  auto finite = [&](size_t from, int count) {
+  // Distances to NaN or huge corners are no number, and Detour's nearest-edge
+  // search would keep no edge.
+  auto inRange = [&](size_t from, int count) {
     for (size_t k = 0; k < 3 * size_t(count); ++k) {
-      if (!std::isfinite(At<float>(tile, from + sizeof(float) * k))) return false;
+      if (!InRange(At<float>(tile, from + sizeof(float) * k))) return false;
     }
     return true;
   };
-  if (!finite(verts, h.vertCount) || !finite(detailVerts, h.detailVertCount)) return false;
+  if (!inRange(verts, h.vertCount) || !inRange(detailVerts, h.detailVertCount)) return false;
+  if (!InRange(h.walkableHeight) || !InRange(h.walkableRadius) || !InRange(h.walkableClimb)) return false;
 
   for (int i = 0; i < h.polyCount; ++i) {
     const auto poly = At<dtPoly>(tile, polys + sizeof(dtPoly) * size_t(i));

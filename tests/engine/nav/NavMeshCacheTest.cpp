@@ -160,6 +160,7 @@ TEST(NavMeshTileTest, AnIndexOutsideTheTileIsRefusedWhateverTheChecksum) {
       {"tree escape", [&](Bytes& t) { poke(t, bvTree + offsetof(dtBVNode, i), int32_t(-header.bvNodeCount - 1)); }},
       {"header count", [&](Bytes& t) { poke(t, offsetof(dtMeshHeader, polyCount), header.polyCount + 1); }},
       {"no links", [&](Bytes& t) { poke(t, offsetof(dtMeshHeader, maxLinkCount), 0); }},
+      {"a corner far out", [&](Bytes& t) { poke(t, align4(sizeof(dtMeshHeader)), 3e30f); }},
       {"quantisation", [&](Bytes& t) { poke(t, offsetof(dtMeshHeader, bvQuantFactor), 1e9f); }},
   };
   const NavMeshCache::Key key = NavMeshCache::KeyOf(Pitch(), {});
