@@ -27,6 +27,8 @@ constexpr int kMaxCount = 1 << 20;
 // Far beyond any pitch, and small enough that Detour's squared distances stay finite.
 constexpr float kMaxCoordinate = 1e6f;
 
+constexpr float kMinTileSide = 1;
+
 bool InRange(float v) { return std::abs(v) <= kMaxCoordinate; }  // false for NaN
 
 NavMeshCache::Key Sha256(std::span<const unsigned char> bytes) {
@@ -152,6 +154,8 @@ bool NavMeshCache::IsSoundTile(std::span<const unsigned char> tile) {
   for (int k = 0; k < 3; ++k) {
     if (!InRange(h.bmin[k]) || !InRange(h.bmax[k]) || h.bmin[k] > h.bmax[k]) return false;
   }
+  // Detour sizes its tile grid from the tile, and a query walks every grid cell its box touches.
+  if (!(h.bmax[0] - h.bmin[0] >= kMinTileSide && h.bmax[2] - h.bmin[2] >= kMinTileSide)) return false;
   if (h.bvNodeCount > 0) {
     // Queries quantise points inside the bounds to 16 bits.
     if (!(h.bvQuantFactor > 0)) return false;

@@ -161,6 +161,7 @@ TEST(NavMeshTileTest, AnIndexOutsideTheTileIsRefusedWhateverTheChecksum) {
       {"header count", [&](Bytes& t) { poke(t, offsetof(dtMeshHeader, polyCount), header.polyCount + 1); }},
       {"no links", [&](Bytes& t) { poke(t, offsetof(dtMeshHeader, maxLinkCount), 0); }},
       {"a corner far out", [&](Bytes& t) { poke(t, align4(sizeof(dtMeshHeader)), 3e30f); }},
+      {"a sliver of a tile", [&](Bytes& t) { poke(t, offsetof(dtMeshHeader, bmax), header.bmin[0] + 1e-6f); }},
       {"quantisation", [&](Bytes& t) { poke(t, offsetof(dtMeshHeader, bvQuantFactor), 1e9f); }},
   };
   const NavMeshCache::Key key = NavMeshCache::KeyOf(Pitch(), {});
