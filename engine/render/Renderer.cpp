@@ -25,8 +25,10 @@ namespace engine {
 namespace {
 
 // Lit per vertex: the shapes are smooth enough, and a software rasteriser
-// spends its time per pixel.
-constexpr const char* kLitVertex = R"(#version 330 core
+// spends its time per pixel. Untextured meshes (most of the scene, the large
+// ground around the pitch among them) take their whole colour from the
+// vertices, so that a pixel costs one interpolated colour.
+constexpr const char* kLitVertexHead = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -41,15 +43,22 @@ uniform vec4 uSkyAmbient;
 uniform vec4 uGroundAmbient;
 uniform vec2 uUvScale;
 uniform vec2 uUvOffset;
+uniform float uOpacity;
+vec3 Light() {
+  vec3 n = normalize(aNormalMatrix * aNormal);
+  float diffuse = max(dot(n, uToLight), 0.0);
+  vec3 ambient = mix(uGroundAmbient.rgb, uSkyAmbient.rgb, n.y * 0.5 + 0.5);
+  return ambient + uLightColor.rgb * diffuse;
+}
+)";
+
+constexpr const char* kTexturedVertex = R"(
 out vec3 vLight;
 out vec2 vUv;
 out vec4 vPaint;
 flat out vec4 vColor;
 void main() {
-  vec3 n = normalize(aNormalMatrix * aNormal);
-  float diffuse = max(dot(n, uToLight), 0.0);
-  vec3 ambient = mix(uGroundAmbient.rgb, uSkyAmbient.rgb, n.y * 0.5 + 0.5);
-  vLight = ambient + uLightColor.rgb * diffuse;
+  vLight = Light();
   vUv = aUv * uUvScale + uUvOffset;
   vPaint = aPaint;
   vColor = aColor;
@@ -57,21 +66,34 @@ void main() {
 }
 )";
 
-constexpr const char* kLitFragment = R"(#version 330 core
+constexpr const char* kTexturedFragment = R"(#version 330 core
 in vec3 vLight;
 in vec2 vUv;
 in vec4 vPaint;
 flat in vec4 vColor;
 uniform float uOpacity;
 uniform sampler2D uTexture;
-uniform int uTextured;
 out vec4 fragColor;
 void main() {
-  vec4 base = vColor;
-  if (uTextured == 1) base *= texture(uTexture, vUv);
+  vec4 base = vColor * texture(uTexture, vUv);
   base.rgb = mix(base.rgb, vPaint.rgb, vPaint.a);  // painted parts keep their colour under any tint
   fragColor = vec4(base.rgb * vLight, base.a * uOpacity);
 }
+)";
+
+constexpr const char* kPlainVertex = R"(
+out vec4 vColor;
+void main() {
+  vec3 base = mix(aColor.rgb, aPaint.rgb, aPaint.a);  // painted parts keep their colour under any tint
+  vColor = vec4(base * Light(), aColor.a * uOpacity);
+  gl_Position = uViewProjection * (aModel * vec4(aPosition, 1.0));
+}
+)";
+
+constexpr const char* kPlainFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
 )";
 
 // Flat, unlit shapes: solid (0), a soft disc (1: shadows, particles) or a
@@ -141,7 +163,8 @@ struct Renderer::Batch {
 };
 
 Renderer::Renderer()
-    : _litShader(std::make_unique<ShaderProgram>(kLitVertex, kLitFragment)),
+    : _texturedShader(std::make_unique<ShaderProgram>(std::string(kLitVertexHead) + kTexturedVertex, kTexturedFragment)),
+      _plainShader(std::make_unique<ShaderProgram>(std::string(kLitVertexHead) + kPlainVertex, kPlainFragment)),
       _overlayShader(std::make_unique<ShaderProgram>(kOverlayVertex, kOverlayFragment)) {
   for (RenderMesh& mesh : BuiltInMeshes::All()) RegisterMesh(std::move(mesh));
 }
@@ -257,13 +280,15 @@ void Renderer::Render(const Scene& scene, const Matrix4& view, const Matrix4& pr
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
   std::vector<MeshRenderer*> renderers = scene.FindObjectsOfType<MeshRenderer>();
-  _litShader->Use();
-  _litShader->Set("uViewProjection", _viewProjection);
-  _litShader->Set("uToLight", (-_light.direction).normalized());
-  _litShader->Set("uLightColor", _light.color);
-  _litShader->Set("uSkyAmbient", _light.skyAmbient);
-  _litShader->Set("uGroundAmbient", _light.groundAmbient);
-  _litShader->Set("uTexture", 0);
+  for (ShaderProgram* shader : {_plainShader.get(), _texturedShader.get()}) {
+    shader->Use();
+    shader->Set("uViewProjection", _viewProjection);
+    shader->Set("uToLight", (-_light.direction).normalized());
+    shader->Set("uLightColor", _light.color);
+    shader->Set("uSkyAmbient", _light.skyAmbient);
+    shader->Set("uGroundAmbient", _light.groundAmbient);
+  }
+  _texturedShader->Set("uTexture", 0);
   _drawnRenderers = 0;
   // Solids first; see-through sheets after them, without hiding what lies behind.
   // Every copy of a solid mesh in one draw; sheets one by one, in order, as they blend.
@@ -360,15 +385,16 @@ Renderer::Batch Renderer::BatchOf(const MeshRenderer& renderer, const LoadedMesh
 void Renderer::DrawBatch(Batch& batch, float opacity) {
   const int copies = static_cast<int>(batch.instances.size());
   batch.mesh->gpu->SetInstances(batch.instances);
-  _litShader->Set("uTextured", batch.texture ? 1 : 0);
+  ShaderProgram& shader = batch.texture ? *_texturedShader : *_plainShader;
+  shader.Use();
   if (batch.texture) {
     batch.texture->texture->Bind(0);
-    _litShader->Set("uUvScale", batch.texture->uvScale.x, batch.texture->uvScale.y);
-    _litShader->Set("uUvOffset", batch.uvOffset.x, batch.uvOffset.y);
+    shader.Set("uUvScale", batch.texture->uvScale.x, batch.texture->uvScale.y);
+    shader.Set("uUvOffset", batch.uvOffset.x, batch.uvOffset.y);
   }
-  _litShader->Set("uOpacity", batch.mesh->info.opacity * opacity);
+  shader.Set("uOpacity", batch.mesh->info.opacity * opacity);
   batch.mesh->gpu->DrawTriangles(copies);
-  _litShader->Set("uOpacity", opacity);
+  shader.Set("uOpacity", opacity);
   batch.mesh->gpu->DrawLines(copies);
   _drawnRenderers += copies;
 }

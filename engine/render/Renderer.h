@@ -103,7 +103,8 @@ class Renderer {
   const LoadedMesh* FindMesh(const std::string& name);
   Matrix4 PoseOf(const Animator& animator, float height) const;
 
-  std::unique_ptr<ShaderProgram> _litShader;
+  std::unique_ptr<ShaderProgram> _texturedShader;
+  std::unique_ptr<ShaderProgram> _plainShader;
   std::unique_ptr<ShaderProgram> _overlayShader;
   std::map<std::string, LoadedMesh, std::less<>> _meshes;
   std::map<std::string, LoadedTexture, std::less<>> _textures;
