@@ -139,6 +139,24 @@ void main() {
 }
 )";
 
+// The scene's smaller picture stretched over the window, nearest texel: one
+// triangle covering the window, no vertex buffer.
+constexpr const char* kUpscaleVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+  vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+  vUv = corner;
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUpscaleFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() { fragColor = texture(uScene, vUv); }
+)";
+
 // How strongly a show-through mesh shows over what hides it.
 constexpr float kShowThroughOpacity = 0.55f;
 
@@ -165,11 +183,16 @@ struct Renderer::Batch {
 Renderer::Renderer()
     : _texturedShader(std::make_unique<ShaderProgram>(std::string(kLitVertexHead) + kTexturedVertex, kTexturedFragment)),
       _plainShader(std::make_unique<ShaderProgram>(std::string(kLitVertexHead) + kPlainVertex, kPlainFragment)),
-      _overlayShader(std::make_unique<ShaderProgram>(kOverlayVertex, kOverlayFragment)) {
+      _overlayShader(std::make_unique<ShaderProgram>(kOverlayVertex, kOverlayFragment)),
+      _upscaleShader(std::make_unique<ShaderProgram>(kUpscaleVertex, kUpscaleFragment)) {
+  glGenVertexArrays(1, &_upscaleVertexArray);
   for (RenderMesh& mesh : BuiltInMeshes::All()) RegisterMesh(std::move(mesh));
 }
 
-Renderer::~Renderer() { ReleaseTarget(); }
+Renderer::~Renderer() {
+  ReleaseTarget();
+  glDeleteVertexArrays(1, &_upscaleVertexArray);
+}
 
 void Renderer::SetResolutionScale(float scale) {
   if (!(scale > 0 && scale <= 1)) throw std::invalid_argument("render: the resolution scale lies in (0, 1]");
@@ -182,10 +205,14 @@ void Renderer::BindTarget(int width, int height) {
     ReleaseTarget();
     glGenFramebuffers(1, &_targetFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, _targetFramebuffer);
-    glGenRenderbuffers(1, &_targetColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, _targetColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _targetColor);
+    glGenTextures(1, &_targetColor);
+    glBindTexture(GL_TEXTURE_2D, _targetColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _targetColor, 0);
     glGenRenderbuffers(1, &_targetDepth);
     glBindRenderbuffer(GL_RENDERBUFFER, _targetDepth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
@@ -206,7 +233,7 @@ void Renderer::ReleaseTarget() {
   if (_targetFramebuffer == 0) return;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDeleteFramebuffers(1, &_targetFramebuffer);
-  glDeleteRenderbuffers(1, &_targetColor);
+  glDeleteTextures(1, &_targetColor);
   glDeleteRenderbuffers(1, &_targetDepth);
   _targetFramebuffer = _targetColor = _targetDepth = 0;
   _targetWidth = _targetHeight = 0;
@@ -344,11 +371,20 @@ void Renderer::Render(const Scene& scene, const Matrix4& view, const Matrix4& pr
   glBindVertexArray(0);
   glUseProgram(0);
   if (scaled) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _targetFramebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, drawWidth, drawHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // A drawn triangle, not a framebuffer blit: the software driver's blit
+    // does more work a pixel for the same picture.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    _upscaleShader->Use();
+    _upscaleShader->Set("uScene", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _targetColor);
+    glBindVertexArray(_upscaleVertexArray);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glUseProgram(0);
     MarkPass("upscale");
   }
 }

@@ -106,6 +106,8 @@ class Renderer {
   std::unique_ptr<ShaderProgram> _texturedShader;
   std::unique_ptr<ShaderProgram> _plainShader;
   std::unique_ptr<ShaderProgram> _overlayShader;
+  std::unique_ptr<ShaderProgram> _upscaleShader;
+  uint32_t _upscaleVertexArray = 0;
   std::map<std::string, LoadedMesh, std::less<>> _meshes;
   std::map<std::string, LoadedTexture, std::less<>> _textures;
   std::map<std::string, Pose, std::less<>> _poses;
