@@ -35,7 +35,7 @@ void ResolutionScaler::AddFrame(double seconds, double periodSeconds) {
       }
     }
   }
-  _scale = std::round(_scale * 100) / 100;  // no drift from repeated steps
+  _scale = kMinScale + std::round((_scale - kMinScale) / kStep) * kStep;  // on the steps, whatever the arithmetic
 }
 
 }  // namespace engine

@@ -19,11 +19,11 @@ namespace engine {
 class ResolutionScaler {
  public:
   static constexpr float kMinScale = 0.5f;
-  static constexpr float kStep = 0.1f;
+  static constexpr float kStep = 0.125f;  // 1, 7/8, 3/4, 5/8, 1/2: exact in binary, and 3/4 among them
   static constexpr int kWindow = 10;
   static constexpr int kCalmWindows = 3;
   static constexpr int kMaxCalmWindows = 24;
-  static constexpr double kBudget = 0.75;  // of the frame period, leaving room for slow frames
+  static constexpr double kBudget = 0.85;  // of the frame period, leaving room for slow frames
   // The share of a frame that goes with the scene's pixel count when rising:
   // the rest (game update, screen UI, upscale) stays as it is.
   static constexpr double kScaledShare = 0.5;
