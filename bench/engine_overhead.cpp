@@ -22,6 +22,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/nav/NavCrowdSettings.h"
 #include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/NavMeshVolume.h"
 #include "engine/nav/NavWorld.h"
@@ -36,6 +37,7 @@ namespace {
 using engine::Collider;
 using engine::FromBullet;
 using engine::NavAgent;
+using engine::NavCrowdSettings;
 using engine::Rigidbody;
 using engine::ToBullet;
 using engine::Vector3;
@@ -163,14 +165,11 @@ class BareDetour {
     }
     tile = engine::NavMeshBuilder::Build(boxes, settings);
     if (tile.empty() || dtStatusFailed(mesh->init(tile.data(), static_cast<int>(tile.size()), 0)) ||
-        dtStatusFailed(query->init(mesh.get(), 2048)) || !crowd->init(64, 2.0f, mesh.get())) {
+        dtStatusFailed(query->init(mesh.get(), NavCrowdSettings::kMaxQueryNodes)) ||
+        !crowd->init(NavCrowdSettings::kInitialCapacity, NavCrowdSettings::kMaxAgentRadius, mesh.get())) {
       throw std::runtime_error("the bare navigation mesh could not be made");
     }
-    dtObstacleAvoidanceParams avoidance = *crowd->getObstacleAvoidanceParams(0);
-    avoidance.adaptiveDivs = 7;
-    avoidance.adaptiveRings = 2;
-    avoidance.adaptiveDepth = 3;
-    crowd->setObstacleAvoidanceParams(0, &avoidance);
+    NavCrowdSettings::ConfigureAvoidance(*crowd);
     for (NavAgent* agent : scene.FindObjectsOfType<NavAgent>()) Add(*agent);
   }
 
@@ -192,8 +191,7 @@ class BareDetour {
 
   bool Nearest(const Vector3& at, dtPolyRef& ref, float* point) const {
     const float p[3] = {at.x, at.y, at.z};
-    const float extents[3] = {2, 4, 2};
-    return dtStatusSucceed(query->findNearestPoly(p, extents, &filter, &ref, point)) && ref;
+    return dtStatusSucceed(query->findNearestPoly(p, NavCrowdSettings::kPlacementExtents, &filter, &ref, point)) && ref;
   }
 
   void Add(NavAgent& agent) {
@@ -201,15 +199,8 @@ class BareDetour {
     dtPolyRef ref = 0;
     float point[3];
     if (!Nearest(agent.transform().position(), ref, point)) return;
-    dtCrowdAgentParams p{};
-    p.radius = agent.radius();
-    p.height = agent.height();
-    p.maxAcceleration = agent.acceleration();
-    p.maxSpeed = agent.speed();
-    p.collisionQueryRange = p.radius * 12;
-    p.pathOptimizationRange = p.radius * 30;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE;
+    dtCrowdAgentParams p;
+    NavCrowdSettings::FillAgentParams(agent, p);
     const int index = crowd->addAgent(point, &p);
     if (index < 0) return;
     indices[&agent] = index;

@@ -91,7 +91,8 @@ void BM_Match5v5WithSdkAndOutbox(benchmark::State& state) {
 }
 BENCHMARK(BM_Match5v5WithSdkAndOutbox)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
-// A fresh folder and nothing cached each time, as at a process start.
+// A fresh data folder and nothing cached each time, as at a first launch:
+// the navigation mesh comes from the resources, as shipped.
 void BM_HeadlessStartToFirstFrame(benchmark::State& state) {
   engine::Debug::SetStderrEnabled(false);
   for (auto _ : state) {

@@ -9,6 +9,7 @@
 #include "engine/core/LoadError.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
+#include "engine/nav/NavMeshCache.h"
 #include "engine/net/AssetBundleCache.h"
 #include "engine/net/Network.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -33,6 +34,7 @@ GameSession::GameSession(const GameOptions& options) : _withSdk(options.withSdk)
   std::filesystem::path dataDir = options.dataDir.empty() ? engine::PreferenceStore::DefaultFolder() : options.dataDir;
   engine::PreferenceStore::Open(dataDir);
   engine::AssetBundleCache::SetRoot(dataDir / "AssetBundles");
+  engine::NavMeshCache::SetFolder(dataDir);
   engine::Random::InitState(options.seed);
   if (_withSdk) SdkRuntime::RegisterStartHooks();
   _engine = std::make_unique<engine::Engine>();

@@ -18,6 +18,9 @@ class NavMeshBuilder {
     bool obstacle = false;
   };
 
+  // Changes whenever a build would come out otherwise: kept meshes are keyed by it.
+  static constexpr int Version = 1;
+
   // The most grid cells (columns of voxels) a build may work on.
   static constexpr int MaxCells = 4096 * 4096;
 

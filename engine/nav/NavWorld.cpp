@@ -12,18 +12,13 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/nav/NavAgent.h"
-#include "engine/nav/NavMeshBuilder.h"
+#include "engine/nav/NavCrowdSettings.h"
+#include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavMeshVolume.h"
 
 namespace engine {
 namespace {
 
-constexpr int kInitialCapacity = 64;
-// Sizes the crowd's neighbour grid; larger agents still work, a little slower.
-constexpr float kMaxAgentRadius = 2.0f;
-constexpr int kMaxQueryNodes = 2048;
-// How far from the mesh a placed agent or a destination may be.
-constexpr float kPlacementExtents[3] = {2.0f, 4.0f, 2.0f};
 // Moves smaller than this are round-off, not code moving the object.
 constexpr float kMovedTolerance = 1e-3f;
 
@@ -34,23 +29,11 @@ const dtQueryFilter& Filter() {
 
 Vector3 FromDetour(const float* v) { return {v[0], v[1], v[2]}; }
 
+Vector3 PlacementExtents() { return FromDetour(NavCrowdSettings::kPlacementExtents); }
+
 dtCrowdAgentParams ParamsOf(NavAgent& agent) {
-  dtCrowdAgentParams p{};
-  p.radius = agent.radius();
-  p.height = agent.height();
-  p.maxAcceleration = agent.acceleration();
-  p.maxSpeed = agent.speed();
-  p.collisionQueryRange = p.radius * 12;
-  p.pathOptimizationRange = p.radius * 30;
-  // Agents steer around each other (obstacle avoidance) but are not pushed
-  // apart: the crowd's separation acts over the whole query range and would
-  // keep two agents heading for the same point (a ball) from reaching it.
-  p.separationWeight = 0;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                  DT_CROWD_OBSTACLE_AVOIDANCE;
-  p.obstacleAvoidanceType = 0;
-  p.queryFilterType = 0;
-  p.userData = &agent;
+  dtCrowdAgentParams p;
+  NavCrowdSettings::FillAgentParams(agent, p);
   return p;
 }
 
@@ -96,7 +79,7 @@ void NavWorld::Build() {
   std::vector<NavMeshBuilder::Box> boxes;
   for (NavMeshVolume* volume : _volumes) boxes.push_back({volume->WorldCorners(), volume->isObstacle()});
   try {
-    _tile = NavMeshBuilder::Build(boxes, _settings);
+    _tile = NavMeshCache::Load(boxes, _settings);
   } catch (const std::exception& e) {
     Debug::LogError(e.what());
     return;
@@ -109,30 +92,26 @@ void NavWorld::Build() {
   std::unique_ptr<dtNavMesh, Free> mesh(dtAllocNavMesh());
   std::unique_ptr<dtNavMeshQuery, Free> query(dtAllocNavMeshQuery());
   if (!mesh || dtStatusFailed(mesh->init(_tile.data(), static_cast<int>(_tile.size()), 0)) || !query ||
-      dtStatusFailed(query->init(mesh.get(), kMaxQueryNodes))) {
+      dtStatusFailed(query->init(mesh.get(), NavCrowdSettings::kMaxQueryNodes))) {
     Debug::LogError("navigation mesh could not be loaded into Detour");
     _tile.clear();
     return;
   }
   _mesh = std::move(mesh);
   _query = std::move(query);
-  ResetCrowd(std::max(kInitialCapacity, _capacity));
+  ResetCrowd(std::max(NavCrowdSettings::kInitialCapacity, _capacity));
 }
 
 void NavWorld::ResetCrowd(int capacity) {
   for (NavAgent* agent : _agents) agent->_crowdIndex = -1;
   _crowd.reset(dtAllocCrowd());
   _capacity = capacity;
-  if (!_crowd || !_crowd->init(capacity, kMaxAgentRadius, _mesh.get())) {
+  if (!_crowd || !_crowd->init(capacity, NavCrowdSettings::kMaxAgentRadius, _mesh.get())) {
     Debug::LogError("navigation crowd could not be made");
     _crowd.reset();
     return;
   }
-  dtObstacleAvoidanceParams avoidance = *_crowd->getObstacleAvoidanceParams(0);
-  avoidance.adaptiveDivs = 7;
-  avoidance.adaptiveRings = 2;
-  avoidance.adaptiveDepth = 3;
-  _crowd->setObstacleAvoidanceParams(0, &avoidance);
+  NavCrowdSettings::ConfigureAvoidance(*_crowd);
   for (NavAgent* agent : _agents) Place(*agent, agent->transform().position());
 }
 
@@ -157,7 +136,7 @@ bool NavWorld::NearestPoint(const Vector3& position, const Vector3& halfExtents,
 }
 
 void NavWorld::Place(NavAgent& agent, const Vector3& position) {
-  const Vector3 extents{kPlacementExtents[0], kPlacementExtents[1], kPlacementExtents[2]};
+  const Vector3 extents = PlacementExtents();
   Vector3 point;
   unsigned int ref = 0;
   if (!_crowd || !NearestPoint(position, extents, point, ref)) return;
@@ -204,7 +183,7 @@ void NavWorld::Configure(NavAgent& agent) {
 bool NavWorld::SetDestination(NavAgent& agent, const Vector3& target) {
   Prepare();
   if (agent._crowdIndex < 0) return false;
-  const Vector3 extents{kPlacementExtents[0], kPlacementExtents[1], kPlacementExtents[2]};
+  const Vector3 extents = PlacementExtents();
   Vector3 point;
   unsigned int ref = 0;
   if (!NearestPoint(target, extents, point, ref)) return false;

@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <string>
 #include <stdexcept>
@@ -24,14 +25,17 @@ namespace engine {
 namespace {
 
 // Lit per vertex: the shapes are smooth enough, and a software rasteriser
-// spends its time per pixel.
-constexpr const char* kLitVertex = R"(#version 330 core
+// spends its time per pixel. Untextured meshes (most of the scene, the large
+// ground around the pitch among them) take their whole colour from the
+// vertices, so that a pixel costs one interpolated colour.
+constexpr const char* kLitVertexHead = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aPaint;
-uniform mat4 uModel;
-uniform mat4 uNormalMatrix;
+layout(location = 4) in mat4 aModel;         // per instance
+layout(location = 8) in mat3 aNormalMatrix;  // per instance, once an object on the CPU
+layout(location = 11) in vec4 aColor;        // per instance
 uniform mat4 uViewProjection;
 uniform vec3 uToLight;
 uniform vec4 uLightColor;
@@ -39,35 +43,57 @@ uniform vec4 uSkyAmbient;
 uniform vec4 uGroundAmbient;
 uniform vec2 uUvScale;
 uniform vec2 uUvOffset;
-out vec3 vLight;
-out vec2 vUv;
-out vec4 vPaint;
-void main() {
-  vec3 n = normalize(mat3(uNormalMatrix) * aNormal);  // once a draw on the CPU, not once a vertex
+uniform float uOpacity;
+vec3 Light() {
+  vec3 n = normalize(aNormalMatrix * aNormal);
   float diffuse = max(dot(n, uToLight), 0.0);
   vec3 ambient = mix(uGroundAmbient.rgb, uSkyAmbient.rgb, n.y * 0.5 + 0.5);
-  vLight = ambient + uLightColor.rgb * diffuse;
-  vUv = aUv * uUvScale + uUvOffset;
-  vPaint = aPaint;
-  gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));  // two matrix-vector products, no matrix product
+  return ambient + uLightColor.rgb * diffuse;
 }
 )";
 
-constexpr const char* kLitFragment = R"(#version 330 core
+constexpr const char* kTexturedVertex = R"(
+out vec3 vLight;
+out vec2 vUv;
+out vec4 vPaint;
+flat out vec4 vColor;
+void main() {
+  vLight = Light();
+  vUv = aUv * uUvScale + uUvOffset;
+  vPaint = aPaint;
+  vColor = aColor;
+  gl_Position = uViewProjection * (aModel * vec4(aPosition, 1.0));  // two matrix-vector products, no matrix product
+}
+)";
+
+constexpr const char* kTexturedFragment = R"(#version 330 core
 in vec3 vLight;
 in vec2 vUv;
 in vec4 vPaint;
-uniform vec4 uColor;
+flat in vec4 vColor;
 uniform float uOpacity;
 uniform sampler2D uTexture;
-uniform int uTextured;
 out vec4 fragColor;
 void main() {
-  vec4 base = uColor;
-  if (uTextured == 1) base *= texture(uTexture, vUv);
+  vec4 base = vColor * texture(uTexture, vUv);
   base.rgb = mix(base.rgb, vPaint.rgb, vPaint.a);  // painted parts keep their colour under any tint
   fragColor = vec4(base.rgb * vLight, base.a * uOpacity);
 }
+)";
+
+constexpr const char* kPlainVertex = R"(
+out vec4 vColor;
+void main() {
+  vec3 base = mix(aColor.rgb, aPaint.rgb, aPaint.a);  // painted parts keep their colour under any tint
+  vColor = vec4(base * Light(), aColor.a * uOpacity);
+  gl_Position = uViewProjection * (aModel * vec4(aPosition, 1.0));
+}
+)";
+
+constexpr const char* kPlainFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
 )";
 
 // Flat, unlit shapes: solid (0), a soft disc (1: shadows, particles) or a
@@ -113,6 +139,24 @@ void main() {
 }
 )";
 
+// The scene's smaller picture stretched over the window, nearest texel: one
+// triangle covering the window, no vertex buffer.
+constexpr const char* kUpscaleVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+  vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+  vUv = corner;
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUpscaleFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() { fragColor = texture(uScene, vUv); }
+)";
+
 // How strongly a show-through mesh shows over what hides it.
 constexpr float kShowThroughOpacity = 0.55f;
 
@@ -123,13 +167,32 @@ constexpr float kShadowFadeHeight = 5.0f;
 
 }  // namespace
 
+struct Renderer::Batch {
+  const LoadedMesh* mesh = nullptr;
+  const LoadedTexture* texture = nullptr;
+  Vector2 uvOffset;
+  std::vector<GpuMesh::Instance> instances;
+  float extent = 0;  // world units, the largest copy's radius
+
+  bool SameLook(const Batch& other) const {
+    return mesh == other.mesh && texture == other.texture && uvOffset.x == other.uvOffset.x &&
+           uvOffset.y == other.uvOffset.y;
+  }
+};
+
 Renderer::Renderer()
-    : _litShader(std::make_unique<ShaderProgram>(kLitVertex, kLitFragment)),
-      _overlayShader(std::make_unique<ShaderProgram>(kOverlayVertex, kOverlayFragment)) {
+    : _texturedShader(std::make_unique<ShaderProgram>(std::string(kLitVertexHead) + kTexturedVertex, kTexturedFragment)),
+      _plainShader(std::make_unique<ShaderProgram>(std::string(kLitVertexHead) + kPlainVertex, kPlainFragment)),
+      _overlayShader(std::make_unique<ShaderProgram>(kOverlayVertex, kOverlayFragment)),
+      _upscaleShader(std::make_unique<ShaderProgram>(kUpscaleVertex, kUpscaleFragment)) {
+  glGenVertexArrays(1, &_upscaleVertexArray);
   for (RenderMesh& mesh : BuiltInMeshes::All()) RegisterMesh(std::move(mesh));
 }
 
-Renderer::~Renderer() { ReleaseTarget(); }
+Renderer::~Renderer() {
+  ReleaseTarget();
+  glDeleteVertexArrays(1, &_upscaleVertexArray);
+}
 
 void Renderer::SetResolutionScale(float scale) {
   if (!(scale > 0 && scale <= 1)) throw std::invalid_argument("render: the resolution scale lies in (0, 1]");
@@ -142,10 +205,14 @@ void Renderer::BindTarget(int width, int height) {
     ReleaseTarget();
     glGenFramebuffers(1, &_targetFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, _targetFramebuffer);
-    glGenRenderbuffers(1, &_targetColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, _targetColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _targetColor);
+    glGenTextures(1, &_targetColor);
+    glBindTexture(GL_TEXTURE_2D, _targetColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _targetColor, 0);
     glGenRenderbuffers(1, &_targetDepth);
     glBindRenderbuffer(GL_RENDERBUFFER, _targetDepth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
@@ -166,19 +233,20 @@ void Renderer::ReleaseTarget() {
   if (_targetFramebuffer == 0) return;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDeleteFramebuffers(1, &_targetFramebuffer);
-  glDeleteRenderbuffers(1, &_targetColor);
+  glDeleteTextures(1, &_targetColor);
   glDeleteRenderbuffers(1, &_targetDepth);
   _targetFramebuffer = _targetColor = _targetDepth = 0;
   _targetWidth = _targetHeight = 0;
 }
 
 void Renderer::RegisterMesh(RenderMesh mesh) {
-  float low = 0, high = 0;
+  float low = 0, high = 0, radius = 0;
   for (const MeshVertex& v : mesh.data.vertices) {
     low = std::min(low, v.position[1]);
     high = std::max(high, v.position[1]);
+    radius = std::max(radius, std::hypot(v.position[0], v.position[1], v.position[2]));
   }
-  LoadedMesh loaded{std::make_unique<GpuMesh>(mesh.data), std::move(mesh), high - low};
+  LoadedMesh loaded{std::make_unique<GpuMesh>(mesh.data), std::move(mesh), high - low, radius};
   loaded.info.data = {};  // on the GPU now
   std::string name = loaded.info.name;
   _meshes.insert_or_assign(std::move(name), std::move(loaded));
@@ -239,37 +307,51 @@ void Renderer::Render(const Scene& scene, const Matrix4& view, const Matrix4& pr
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
   std::vector<MeshRenderer*> renderers = scene.FindObjectsOfType<MeshRenderer>();
-  _litShader->Use();
-  _litShader->Set("uViewProjection", _viewProjection);
-  _litShader->Set("uToLight", (-_light.direction).normalized());
-  _litShader->Set("uLightColor", _light.color);
-  _litShader->Set("uSkyAmbient", _light.skyAmbient);
-  _litShader->Set("uGroundAmbient", _light.groundAmbient);
-  _litShader->Set("uTexture", 0);
+  for (ShaderProgram* shader : {_plainShader.get(), _texturedShader.get()}) {
+    shader->Use();
+    shader->Set("uViewProjection", _viewProjection);
+    shader->Set("uToLight", (-_light.direction).normalized());
+    shader->Set("uLightColor", _light.color);
+    shader->Set("uSkyAmbient", _light.skyAmbient);
+    shader->Set("uGroundAmbient", _light.groundAmbient);
+  }
+  _texturedShader->Set("uTexture", 0);
   _drawnRenderers = 0;
   // Solids first; see-through sheets after them, without hiding what lies behind.
-  std::vector<std::pair<const MeshRenderer*, const LoadedMesh*>> sheets, hidden;
+  // Every copy of a solid mesh in one draw; sheets one by one, in order, as they blend.
+  std::vector<Batch> solids, sheets, hidden;
   for (const MeshRenderer* renderer : renderers) {
     const LoadedMesh* mesh = FindMesh(renderer->mesh);
     if (!mesh) continue;
+    Batch batch = BatchOf(*renderer, *mesh);
+    if (mesh->info.showThrough) hidden.push_back(batch);
     if (mesh->info.translucent || renderer->EffectiveColor().a < 1) {
-      sheets.emplace_back(renderer, mesh);
-    } else {
-      DrawRenderer(*renderer, *mesh);
+      sheets.push_back(std::move(batch));
+      continue;
     }
-    if (mesh->info.showThrough) hidden.emplace_back(renderer, mesh);
+    auto same = std::find_if(solids.begin(), solids.end(), [&](const Batch& b) { return b.SameLook(batch); });
+    if (same == solids.end()) {
+      solids.push_back(std::move(batch));
+    } else {
+      same->instances.push_back(batch.instances.front());
+      same->extent = std::max(same->extent, batch.extent);
+    }
   }
+  // Small things before large ones (the ground last): what stands on the
+  // ground hides it, and the hidden pixels fail the depth test unshaded.
+  std::stable_sort(solids.begin(), solids.end(), [](const Batch& a, const Batch& b) { return a.extent < b.extent; });
+  for (Batch& batch : solids) DrawBatch(batch);
   MarkPass("solids");
   glDepthMask(GL_FALSE);  // from here on nothing writes depth: sheets, then overlays that hide behind solids
   glEnable(GL_BLEND);
-  for (const auto& [renderer, mesh] : sheets) DrawRenderer(*renderer, *mesh);
+  for (Batch& batch : sheets) DrawBatch(batch);
   // Only where something nearer stands: the parts already drawn fail this test.
   // Its own back faces would pass too: only its front faces, wound clockwise as the world sees them.
   glDepthFunc(GL_GREATER);
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
-  for (const auto& [renderer, mesh] : hidden) DrawRenderer(*renderer, *mesh, kShowThroughOpacity);
+  for (Batch& batch : hidden) DrawBatch(batch, kShowThroughOpacity);
   glDisable(GL_CULL_FACE);
   glDepthFunc(GL_LEQUAL);
   MarkPass("sheets");
@@ -289,45 +371,68 @@ void Renderer::Render(const Scene& scene, const Matrix4& view, const Matrix4& pr
   glBindVertexArray(0);
   glUseProgram(0);
   if (scaled) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _targetFramebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, drawWidth, drawHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // A drawn triangle, not a framebuffer blit: the software driver's blit
+    // does more work a pixel for the same picture.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    _upscaleShader->Use();
+    _upscaleShader->Set("uScene", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _targetColor);
+    glBindVertexArray(_upscaleVertexArray);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glUseProgram(0);
     MarkPass("upscale");
   }
 }
 
-void Renderer::DrawRenderer(const MeshRenderer& renderer, const LoadedMesh& mesh, float opacity) {
+Renderer::Batch Renderer::BatchOf(const MeshRenderer& renderer, const LoadedMesh& mesh) {
   const Transform& t = renderer.gameObject().transform();
   Matrix4 model = Matrix4::TRS(t.position(), t.rotation(), t.lossyScale());
   if (const auto* animator = renderer.gameObject().GetComponent<Animator>()) {
     model = model * PoseOf(*animator, mesh.height);
   }
-  _litShader->Set("uModel", model);
-  _litShader->Set("uNormalMatrix", model.NormalMatrix());
-  _litShader->Set("uColor", renderer.EffectiveColor());
-  const LoadedTexture* texture = nullptr;
+  Batch batch{&mesh, nullptr, {}, {GpuMesh::Instance{}}};
+  GpuMesh::Instance& instance = batch.instances.front();
+  std::copy(std::begin(model.m), std::end(model.m), instance.model);
+  const Matrix4 normal = model.NormalMatrix();
+  for (int column = 0; column < 3; ++column) {
+    for (int row = 0; row < 3; ++row) instance.normal[column * 3 + row] = normal.at(row, column);
+  }
+  const Vector3 scale = t.lossyScale();
+  batch.extent = mesh.radius * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+  const Color color = renderer.EffectiveColor();
+  instance.color[0] = color.r, instance.color[1] = color.g, instance.color[2] = color.b, instance.color[3] = color.a;
   if (renderer.material && !renderer.material->texture.empty()) {
     auto it = _textures.find(renderer.material->texture);
     if (it != _textures.end()) {
-      texture = &it->second;
+      batch.texture = &it->second;
+      batch.uvOffset = renderer.material->mainTextureOffset;
     } else if (_reportedUnknown.insert("texture " + renderer.material->texture).second) {
       Debug::LogWarning("render: no texture \"" + renderer.material->texture + "\"");
     }
   }
-  _litShader->Set("uTextured", texture ? 1 : 0);
-  if (texture) {
-    texture->texture->Bind(0);
-    _litShader->Set("uUvScale", texture->uvScale.x, texture->uvScale.y);
-    const Vector2& offset = renderer.material->mainTextureOffset;
-    _litShader->Set("uUvOffset", offset.x, offset.y);
+  return batch;
+}
+
+void Renderer::DrawBatch(Batch& batch, float opacity) {
+  const int copies = static_cast<int>(batch.instances.size());
+  batch.mesh->gpu->SetInstances(batch.instances);
+  ShaderProgram& shader = batch.texture ? *_texturedShader : *_plainShader;
+  shader.Use();
+  if (batch.texture) {
+    batch.texture->texture->Bind(0);
+    shader.Set("uUvScale", batch.texture->uvScale.x, batch.texture->uvScale.y);
+    shader.Set("uUvOffset", batch.uvOffset.x, batch.uvOffset.y);
   }
-  _litShader->Set("uOpacity", mesh.info.opacity * opacity);
-  mesh.gpu->DrawTriangles();
-  _litShader->Set("uOpacity", opacity);
-  mesh.gpu->DrawLines();
-  ++_drawnRenderers;
+  shader.Set("uOpacity", batch.mesh->info.opacity * opacity);
+  batch.mesh->gpu->DrawTriangles(copies);
+  shader.Set("uOpacity", opacity);
+  batch.mesh->gpu->DrawLines(copies);
+  _drawnRenderers += copies;
 }
 
 void Renderer::DrawOverlay(const GpuMesh& mesh, const Matrix4& model, const Color& color, int shape) {

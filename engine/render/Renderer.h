@@ -85,9 +85,13 @@ class Renderer {
     std::unique_ptr<GpuMesh> gpu;
     RenderMesh info;   // without its data
     float height = 0;  // local units, bottom to top
+    float radius = 0;  // local units, the farthest vertex from the origin
   };
 
-  void DrawRenderer(const MeshRenderer& renderer, const LoadedMesh& mesh, float opacity = 1);
+  // Copies of one mesh with one texture and offset, drawn in one call.
+  struct Batch;
+  Batch BatchOf(const MeshRenderer& renderer, const LoadedMesh& mesh);
+  void DrawBatch(Batch& batch, float opacity = 1);
   void DrawShadows(const std::vector<MeshRenderer*>& renderers);
   void DrawGroundHints();
   void DrawParticles(const Scene& scene, const Matrix4& view);
@@ -99,8 +103,11 @@ class Renderer {
   const LoadedMesh* FindMesh(const std::string& name);
   Matrix4 PoseOf(const Animator& animator, float height) const;
 
-  std::unique_ptr<ShaderProgram> _litShader;
+  std::unique_ptr<ShaderProgram> _texturedShader;
+  std::unique_ptr<ShaderProgram> _plainShader;
   std::unique_ptr<ShaderProgram> _overlayShader;
+  std::unique_ptr<ShaderProgram> _upscaleShader;
+  uint32_t _upscaleVertexArray = 0;
   std::map<std::string, LoadedMesh, std::less<>> _meshes;
   std::map<std::string, LoadedTexture, std::less<>> _textures;
   std::map<std::string, Pose, std::less<>> _poses;

@@ -14,6 +14,7 @@
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/input/PointerSource.h"
+#include "engine/render/Gl.h"
 #include "engine/render/ImGuiLayer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
@@ -115,8 +116,13 @@ int WindowedRunner::Run(int maxFrames) {
     _engine.Step(delta, delta);
     MarkPass("update", false);
 
+    double workSeconds = 0;
     if (width > 0 && height > 0) {
       DrawFrame(width, height);
+      // The scaler judges the drawing itself: the driver may still be at it
+      // (a software one draws at the swap), and the swap may wait for the display.
+      if (!_splitThisFrame) glFinish();
+      workSeconds = std::chrono::duration<double>(Clock::now() - frameStart).count();
       if (onFrameDrawn) onFrameDrawn(frames);
       _window.SwapBuffers();
       MarkPass("swap", false);
@@ -126,7 +132,7 @@ int WindowedRunner::Run(int maxFrames) {
     ++frames;
     int target = Application::targetFrameRate();
     if (!_lastFrameSplit && width > 0 && height > 0) {  // a split frame waits on the driver between passes
-      _scaler.AddFrame(_lastFrameSeconds, 1.0 / (target > 0 ? target : 60));
+      _scaler.AddFrame(workSeconds, 1.0 / (target > 0 ? target : 60));
       _renderer.SetResolutionScale(_scaler.scale());
     }
     if (vsync != (target <= 0)) {

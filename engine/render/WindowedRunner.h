@@ -19,8 +19,8 @@ class Window;
 // Input::pointer()), one engine frame, the scene through Camera::main(), the
 // screen UI, swap, then wait for the target frame rate
 // (Application::targetFrameRate; vsync when none is set). Screen follows the
-// window's drawable size. The 3D scene's resolution follows the frame times
-// (see ResolutionScaler); the screen UI is always drawn at full size.
+// window's drawable size. The 3D scene's resolution follows each frame's work up
+// to its swap (see ResolutionScaler); the screen UI is always drawn at full size.
 class WindowedRunner {
  public:
   WindowedRunner(Engine& engine, Window& window, Renderer& renderer, ImGuiLayer& ui);

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "app/football/GameOptions.h"
+#include "app/football/GameSession.h"
 #include "app/football/HeadlessGame.h"
+#include "engine/core/HeadlessRunner.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "support/TempDir.h"
 
@@ -109,6 +111,24 @@ TEST(HeadlessGameTest, AFolderThatCannotKeepTheProgressStopsTheJobBeforeItPlays)
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("football: cannot save progress in " + data.string() + ": "), std::string::npos) << err;
     EXPECT_EQ(out.find("match 1:"), std::string::npos) << out;
+  }
+}
+
+// The pitch's navigation mesh ships in the resources (scripts/bake-navmesh):
+// a first start builds none and keeps none in the data folder.
+TEST(HeadlessGameTest, TheShippedNavigationMeshServesAFirstStart) {
+  testing_support::TempDir data;
+  GameOptions options;
+  options.headless = true;
+  options.installMode = engine::InstallMode::Store;
+  options.dataDir = data.path();
+  {
+    GameSession session(options);
+    engine::HeadlessRunner(session.engine(), 1.0f / 60).Run(1);
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(data.path())) {
+    EXPECT_EQ(entry.path().filename().string().rfind("navmesh-", 0), std::string::npos)
+        << entry.path() << ": the shipped mesh is stale, run scripts/bake-navmesh";
   }
 }
 

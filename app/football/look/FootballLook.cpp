@@ -24,6 +24,7 @@ constexpr Color kBoots{0.12f, 0.12f, 0.14f};
 constexpr Color kEyes{0.08f, 0.08f, 0.1f};
 constexpr Color kShorts{0.97f, 0.97f, 0.97f};
 constexpr Color kBallPatch{0.1f, 0.1f, 0.12f};
+constexpr int kUnitSegments = 16, kUnitRings = 10;
 
 // What tells the three units apart besides their size (radius and height in
 // world units, matching their capsule colliders).
@@ -40,15 +41,16 @@ MeshData Unit(const UnitLook& look) {
   std::vector<Vector2> profile;
   for (const Vector2& p : look.body) profile.push_back({p.x * r, p.y * h});
   MeshData unit;
-  unit.Append(MeshData::Lathe(profile), {}, {1, 1, 1});  // the team's colour
+  // A unit stands a few dozen pixels tall: 16 segments round are as smooth there as 24.
+  unit.Append(MeshData::Lathe(profile, kUnitSegments), {}, {1, 1, 1});  // the team's colour
   // Shorts: a white band around the hips, just outside the body.
   float hips = look.body[1].x * r * 2.08f;
-  unit.Append(MeshData::Cylinder(), {0, 0.2f * h, 0}, {hips, 0.05f * h, hips}, kShorts);
+  unit.Append(MeshData::Cylinder(kUnitSegments), {0, 0.2f * h, 0}, {hips, 0.05f * h, hips}, kShorts);
   for (float side : {-1.0f, 1.0f}) {
     unit.Append(MeshData::Box(), {side * 0.4f * r, 0.035f * h, 0.15f * r}, {0.5f * r, 0.07f * h, 0.9f * r}, kBoots);
   }
   float head = look.headRadius * h, headY = look.headY * h;
-  unit.Append(MeshData::Sphere(), {0, headY, 0}, {2 * head, 2 * head, 2 * head}, kSkin);
+  unit.Append(MeshData::Sphere(kUnitSegments, kUnitRings), {0, headY, 0}, {2 * head, 2 * head, 2 * head}, kSkin);
   for (float side : {-1.0f, 1.0f}) {  // eyes show where it faces
     float eye = 0.2f * head;
     unit.Append(MeshData::Sphere(8, 6), {side * 0.38f * head, headY + 0.15f * head, 0.86f * head},
@@ -56,7 +58,7 @@ MeshData Unit(const UnitLook& look) {
   }
   if (look.shoulderPads) {
     for (float side : {-1.0f, 1.0f}) {
-      unit.Append(MeshData::Sphere(), {side * 0.85f * r, 0.6f * h, 0}, {0.8f * r, 0.6f * r, 0.8f * r});
+      unit.Append(MeshData::Sphere(kUnitSegments, kUnitRings), {side * 0.85f * r, 0.6f * h, 0}, {0.8f * r, 0.6f * r, 0.8f * r});
     }
   }
   if (look.crest) {
