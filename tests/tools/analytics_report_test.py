@@ -11,9 +11,9 @@ import unittest
 
 TOOL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "analytics_report",
                     "analytics_report.py")
-spec = importlib.util.spec_from_file_location("analytics_report", TOOL)
-report = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(report)
+loader_spec = importlib.util.spec_from_file_location("analytics_report", TOOL)
+report = importlib.util.module_from_spec(loader_spec)
+loader_spec.loader.exec_module(report)
 
 
 def event(name, user="u1", session="s1", **attributes):
