@@ -157,7 +157,8 @@ TEST_F(QuitAndKillTest, KillNineLosesNoMatchFinishedSecondsBefore) {
       ++checked;
       std::optional<int> stored = StoredProgress(run->data.path());
       ASSERT_TRUE(stored);
-      EXPECT_NE(std::find(stands.begin() + static_cast<std::ptrdiff_t>(saved) - 1, stands.end(), *stored), stands.end())
+      auto from = stands.begin() + static_cast<std::ptrdiff_t>(saved) - 1;
+      EXPECT_TRUE(std::find(from, stands.end(), *stored) != stands.end())
           << "run " << first << "+: stored " << *stored << ", result " << saved << " of " << stands.size()
           << " left the run at " << stands[saved - 1];
       EXPECT_TRUE(testing_support::ReadStoredValue(run->data.path(), "coins")) << "the coins are lost";
