@@ -141,16 +141,26 @@ TEST_F(QuitAndKillTest, KillNineLosesNoMatchFinishedSecondsBefore) {
     for (auto& run : batch) {
       int status = run->game->Wait();
       ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "a run ended on its own";
-      std::optional<int> expected;
+      // Where the run stood after each result, in order; `saved` of them came
+      // kSaved before the kill. Progress is no count: after the last league
+      // the run starts over at the first, so a store that kept up may hold
+      // less than it did then. It must hold a stand from that result on.
+      std::vector<int> stands;
+      size_t saved = 0;
       for (const auto& line : run->game->lines()) {
-        if (line.arrived > *run->killAt - kSaved) break;
-        if (std::optional<int> after = ProgressAfter(line.text)) expected = after;
+        std::optional<int> after = ProgressAfter(line.text);
+        if (!after) continue;
+        stands.push_back(*after);
+        if (line.arrived <= *run->killAt - kSaved) saved = stands.size();
       }
-      if (!expected) continue;  // nothing finished kSaved before this kill
+      if (saved == 0) continue;  // nothing finished kSaved before this kill
       ++checked;
       std::optional<int> stored = StoredProgress(run->data.path());
       ASSERT_TRUE(stored);
-      EXPECT_GE(*stored, *expected) << "run " << first << "+, kill after " << run->game->lines().size() << " lines";
+      auto from = stands.begin() + static_cast<std::ptrdiff_t>(saved) - 1;
+      EXPECT_TRUE(std::find(from, stands.end(), *stored) != stands.end())
+          << "run " << first << "+: stored " << *stored << ", result " << saved << " of " << stands.size()
+          << " left the run at " << stands[saved - 1];
       EXPECT_TRUE(testing_support::ReadStoredValue(run->data.path(), "coins")) << "the coins are lost";
     }
   }
