@@ -124,6 +124,17 @@ TEST_F(AnalyticsPathTest, SigintEndsTheRunWithItsEventsPublished) {
   EXPECT_TRUE(Named(Received("user_event"), "idfa consent response"));
 }
 
+// The publisher's settings for the signed flow against `sink`: its service
+// account, its endpoints and the CA that signed its certificate.
+void WriteSignedSettings(const std::filesystem::path& file, const tools::PubSubSink& sink) {
+  const platform::Json settings = {{"keyFilePassword", analytics_testing::ServiceAccountKey::PASSWORD},
+                                   {"serviceAccount", analytics_testing::ServiceAccountKey::EMAIL},
+                                   {"pubSubEndpoint", sink.BaseUrl()},
+                                   {"tokenEndpoint", sink.TokenUrl()},
+                                   {"caBundle", sink.CaFile()}};
+  std::ofstream(file) << settings.dump();
+}
+
 // The shipped path: no emulator, a key file in the packaged files, the
 // publisher's settings from FOOTBALL_PUBSUB_SETTINGS, and a TLS sink that
 // verifies the signed token request before it takes a publish.
@@ -136,12 +147,7 @@ TEST(AnalyticsKeyFileTest, TheSignedFlowDeliversTheSameMessages) {
   testing_support::TempDir dir;
   std::filesystem::create_directories(dir.path() / "resources");
   analytics_testing::ResourcesWithKey resources(dir.path() / "resources", &key.modernP12);
-  const platform::Json settings = {{"keyFilePassword", analytics_testing::ServiceAccountKey::PASSWORD},
-                                   {"serviceAccount", analytics_testing::ServiceAccountKey::EMAIL},
-                                   {"pubSubEndpoint", sink.BaseUrl()},
-                                   {"tokenEndpoint", sink.TokenUrl()},
-                                   {"caBundle", sink.CaFile()}};
-  std::ofstream(dir.path() / "pubsub.json") << settings.dump();
+  WriteSignedSettings(dir.path() / "pubsub.json", sink);
 
   std::string output;
   // The leak checker stays off for this child alone: OpenSSL's per-thread
@@ -200,12 +206,7 @@ class QuitInFlightTest : public testing::TestWithParam<QuitCase> {
     }
     std::filesystem::create_directories(dir.path() / "resources");
     resources.emplace(dir.path() / "resources", &analytics_testing::ServiceAccountKey::Get().modernP12);
-    const platform::Json settings = {{"keyFilePassword", analytics_testing::ServiceAccountKey::PASSWORD},
-                                     {"serviceAccount", analytics_testing::ServiceAccountKey::EMAIL},
-                                     {"pubSubEndpoint", sink.BaseUrl()},
-                                     {"tokenEndpoint", sink.TokenUrl()},
-                                     {"caBundle", sink.CaFile()}};
-    std::ofstream(dir.path() / "pubsub.json") << settings.dump();
+    WriteSignedSettings(dir.path() / "pubsub.json", sink);
     if (const char* old = std::getenv("FOOTBALL_RESOURCES")) oldResources = old;
     setenv("FOOTBALL_RESOURCES", (dir.path() / "resources").c_str(), 1);
     setenv("FOOTBALL_PUBSUB_SETTINGS", (dir.path() / "pubsub.json").c_str(), 1);

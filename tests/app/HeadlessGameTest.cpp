@@ -118,12 +118,8 @@ TEST(HeadlessGameTest, AFolderThatCannotKeepTheProgressStopsTheJobBeforeItPlays)
 // a first start builds none and keeps none in the data folder.
 TEST(HeadlessGameTest, TheShippedNavigationMeshServesAFirstStart) {
   testing_support::TempDir data;
-  GameOptions options;
-  options.headless = true;
-  options.installMode = engine::InstallMode::Store;
-  options.dataDir = data.path();
   {
-    GameSession session(options);
+    GameSession session(Job(data.path(), 1, 1));
     engine::HeadlessRunner(session.engine(), 1.0f / 60).Run(1);
   }
   for (const auto& entry : std::filesystem::directory_iterator(data.path())) {

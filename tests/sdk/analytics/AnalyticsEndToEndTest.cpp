@@ -29,6 +29,19 @@ class AnalyticsEndToEndTest : public PubSubTest {
     timer += seconds;
     Step();
   }
+  // The services manager starts the hub with the own client as its one provider.
+  AnalyticsCenter& StartHubWithOwnClient(const std::string& clientConfig) {
+    auto config = AnalyticsProviderConfig::FromJson(
+        platform::Json::parse(R"({"configurations": [)" + clientConfig + "]}"), "test");
+    config->SetupConfiguration();
+    AnalyticsProviderConfig::SetInstance(config);
+    auto settings = std::make_shared<ServicesManagerSettings>();
+    settings->registeredServices = settings->servicesAssemblyNames = {"Sdk.Analytics.AnalyticsCenter"};
+    auto manager = std::make_unique<ServicesManager>();
+    manager->SetSettings(settings);
+    scene().CreateGameObject("Services").AddComponent(std::move(manager));
+    return *AnalyticsCenter::Service();
+  }
   double timer = 0;
 };
 
@@ -40,17 +53,7 @@ TEST_F(AnalyticsEndToEndTest, GamePlayEventTravelsFromTheHubToTheSinksOutput) {
   tools::PubSubSink printing(options);
   WriteSettings(printing);
 
-  auto config = AnalyticsProviderConfig::FromJson(platform::Json::parse(R"({"configurations": [
-        {"type": "Sdk.Analytics.GoogleQuantiflowConfig", "debugLogEvents": true}]})"),
-                                                  "test");
-  config->SetupConfiguration();
-  AnalyticsProviderConfig::SetInstance(config);
-  auto settings = std::make_shared<ServicesManagerSettings>();
-  settings->registeredServices = settings->servicesAssemblyNames = {"Sdk.Analytics.AnalyticsCenter"};
-  auto manager = std::make_unique<ServicesManager>();
-  manager->SetSettings(settings);
-  scene().CreateGameObject("Services").AddComponent(std::move(manager));
-  AnalyticsCenter& hub = *AnalyticsCenter::Service();
+  AnalyticsCenter& hub = StartHubWithOwnClient(R"({"type": "Sdk.Analytics.GoogleQuantiflowConfig", "debugLogEvents": true})");
 
   hub.SendGamePlayEvent("Level_Up", 2, {{"Score", 5}});
   ASSERT_TRUE(StepUntil([this, &printing] {
@@ -86,17 +89,7 @@ TEST_F(AnalyticsEndToEndTest, TokenEndpointDownHoldsAtMostTenThousandCallsForThe
   testing_support::ClosedPort down;
   WriteSettings(*sink, std::nullopt, ServiceAccountKey::PASSWORD,
                 "https://localhost:" + std::to_string(down.port()) + tools::PubSubSink::TOKEN_PATH);
-  auto config = AnalyticsProviderConfig::FromJson(platform::Json::parse(R"({"configurations": [
-        {"type": "Sdk.Analytics.GoogleQuantiflowConfig"}]})"),
-                                                  "test");
-  config->SetupConfiguration();
-  AnalyticsProviderConfig::SetInstance(config);
-  auto settings = std::make_shared<ServicesManagerSettings>();
-  settings->registeredServices = settings->servicesAssemblyNames = {"Sdk.Analytics.AnalyticsCenter"};
-  auto manager = std::make_unique<ServicesManager>();
-  manager->SetSettings(settings);
-  scene().CreateGameObject("Services").AddComponent(std::move(manager));
-  AnalyticsCenter& hub = *AnalyticsCenter::Service();
+  AnalyticsCenter& hub = StartHubWithOwnClient(R"({"type": "Sdk.Analytics.GoogleQuantiflowConfig"})");
   ASSERT_TRUE(StepUntil([] { return PubSubWrapper::Instance().FailedTokenFetches() > 0; }));
 
   for (int i = 0; i < 100'000; ++i) hub.SendGamePlayEvent("tick", 1, {{"i", i}});
