@@ -9,6 +9,7 @@
 
 #include "engine/core/Debug.h"
 #include "sdk/services/MainThreadExecutor.h"
+#include "sdk/services/RetryDelay.h"
 
 namespace sdk {
 namespace {
@@ -234,11 +235,9 @@ void AnalyticsOutbox::DropOverLimits() {
 void AnalyticsOutbox::Apply(const Completion& completion) {
   _out = false;
   if (completion.outcome == Outcome::Failed) {
-    // 1 s, 2 s, 4 s ... up to 5 minutes, each drawn between its half and its whole.
+    // Each wait drawn between the half and the whole of its doubling.
     ++_failures;
-    const auto full = std::min<std::chrono::milliseconds>(MAX_BACKOFF, FIRST_BACKOFF * (int64_t{1} << std::min(_failures - 1, 20)));
-    std::uniform_int_distribution<int64_t> pick(full.count() / 2, full.count());
-    _nextAttempt = Clock::now() + std::chrono::milliseconds(pick(_jitter));
+    _nextAttempt = Clock::now() + RetryDelay(_failures, FIRST_BACKOFF, MAX_BACKOFF, 0.5, 1.0, _jitter);
     return;
   }
   _failures = 0;

@@ -105,7 +105,7 @@ class AnalyticsOutbox {
     std::atomic<int64_t> messages{0};
   };
   std::shared_ptr<Overflow> _overflow;  // the current overflow's drops (none until the outbox next overflows)
-  std::minstd_rand _jitter{std::random_device{}()};
+  std::mt19937 _jitter{std::random_device{}()};
 
   std::mutex _lock;  // guards the fields below
   std::condition_variable _wake;

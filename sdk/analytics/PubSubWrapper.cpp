@@ -18,6 +18,7 @@
 #include "sdk/analytics/HttpClientManager.h"
 #include "sdk/analytics/UtcClock.h"
 #include "sdk/services/MainThreadExecutor.h"
+#include "sdk/services/RetryDelay.h"
 #include "sdk/services/SteadyClock.h"
 
 namespace sdk {
@@ -232,14 +233,9 @@ void PubSubWrapper::TokenFetchFailed(const std::string& kind) {
   if (kind != _lastFailure) engine::Debug::LogError("GetAccessToken failed : " + kind);
   _lastFailure = kind;
   ++_failedFetches;
-  // 1 s, 2 s, 4 s ... up to 5 min, each up to a quarter longer so that many
-  // clients that failed together do not come back together.
+  // Each wait up to a quarter longer than its doubling.
   thread_local std::mt19937 generator{std::random_device{}()};
-  const int doublings = std::min(_failedFetches - 1, 16);
-  const auto delay = std::min<std::chrono::steady_clock::duration>(FIRST_RETRY_DELAY * (1 << doublings),
-                                                                   LONGEST_RETRY_DELAY);
-  const double jitter = std::uniform_real_distribution<double>(1.0, 1.25)(generator);
-  _nextFetch = SteadyClock::Now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(delay * jitter);
+  _nextFetch = SteadyClock::Now() + RetryDelay(_failedFetches, FIRST_RETRY_DELAY, LONGEST_RETRY_DELAY, 1.0, 1.25, generator);
   _accessToken.clear();
   _tokenExpiracy = 0;
   _isReady = false;
